@@ -1,0 +1,21 @@
+# tarnwel_test(NAME SOURCES... LIBS ...): a GoogleTest executable beside the code it tests.
+function(tarnwel_test name)
+  if(NOT TARNWEL_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "TARNWEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};TARNWEL_BINARY_DIR=${CMAKE_BINARY_DIR}"
+    DISCOVERY_TIMEOUT 30)
+endfunction()
+
+# tarnwel_program(NAME SOURCES... LIBS ...): one executable of the suite.
+function(tarnwel_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS} platform_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endfunction()

@@ -1,0 +1,53 @@
+// The edge of the machine: where its picture is shown and its input and time come from.
+// A backend is chosen once at start-up: a window for people (SDL) or headless for tests
+// and scripts. The machine core calls it; programs never see it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+namespace platform {
+
+// The input that a backend feeds and the machine core reads.
+struct InputState {
+  std::deque<uint16_t> keys;  // key words waiting, oldest first
+  int mouse_x = 0;
+  int mouse_y = 0;
+  int buttons = 0;  // bit 0 left, bit 1 right
+  bool mouse_present = true;
+  bool break_flag = false;
+};
+
+// Why the core asks the backend for input.
+enum class PumpReason {
+  kKeyPollEmpty,  // the program polled the keyboard and found nothing: it is idle
+  kMouseRead,     // the program is about to read the mouse
+  kMouseReadDone, // the program has read the mouse state
+  kWaiting,       // the program pauses (inside pause_ticks and tones)
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Brings new input into `input`. On kKeyPollEmpty the backend may present the screen
+  // and give the processor away briefly; it never blocks for long.
+  virtual void pump(InputState& input, PumpReason why) = 0;
+
+  // Timer ticks since the machine started (18.2 a second, fractional).
+  virtual double elapsed_ticks() = 0;
+
+  // Lets `ticks` timer ticks pass, keeping the window responsive.
+  virtual void wait_ticks(double ticks, InputState& input) = 0;
+
+  // The PC speaker: a square wave of hz, or silence for hz 0.
+  virtual void speaker(int hz) = 0;
+
+  // The error bell: a short beep that does not hold the program up.
+  virtual void beep() = 0;
+
+  // Shows the current picture now (the core calls this before long waits and at the end).
+  virtual void present() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// The headless backend: no window; input from a script, a virtual clock, PNG screenshots.
+//
+// Script, one step a line ("#" starts a comment line):
+//   key NAME [NAME ...]        key words by name ("Enter", "Alt+F4", "Ctrl+A", "a", "KP8"),
+//                              one step each; "Ctrl+Break" sets the break flag
+//   type TEXT                  the rest of the line, one typed character a step
+//   move X Y                   the pointer to (X, Y)
+//   press [left|right]         a button goes down
+//   release [left|right]       a button comes up
+//   click X Y [right]          move there, press, release
+//   drag X1 Y1 X2 Y2 [right]   press at the first point, move to the second, release
+//   wait TICKS                 the clock moves on by TICKS timer ticks
+//   shot NAME                  the screen to NAME.png in the shots directory
+//
+// A step is taken when the program has polled twice (keyboard or mouse) since the last
+// one, that is, when it waits for input; the parts of a click or drag follow one another
+// as soon as the program has read the mouse. Time stands still but for pauses, tones and
+// waits. When the steps have run out and the program keeps polling, the run ends with
+// ScriptExhausted (exit code 120), so no run can hang waiting for input.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend/backend.h"
+
+namespace platform {
+
+// A bad step throws std::invalid_argument naming its line.
+std::unique_ptr<Backend> make_headless_backend(const std::string& script, const std::string& shots_dir);
+
+// The text of a script file; throws std::invalid_argument when it cannot be read.
+std::string read_script_file(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+// PNG files of the screen.
+#pragma once
+
+#include <string>
+
+#include "platform/screen.h"
+
+namespace platform {
+
+// Writes a picture as an RGB PNG file; FALSE when the file cannot be written.
+bool write_png(const std::string& path, const Picture& picture);
+
+// Reads an RGB or RGBA PNG file into a picture; FALSE when it cannot be read.
+bool read_png(const std::string& path, Picture& picture);
+
+// Writes the current screen (without the mouse pointer) as a PNG file.
+bool save_screenshot(const std::string& path);
+
+}  // namespace platform

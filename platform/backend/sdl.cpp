@@ -1,0 +1,292 @@
+#include "platform/backend/sdl.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
+
+namespace platform {
+namespace {
+
+constexpr int kSampleRate = 44100;
+constexpr int kBeepHz = 880;
+constexpr int kBeepMs = 120;
+
+// Pointer shapes, 16 rows of up to 16 columns: '#' outline, '.' fill.
+constexpr const char* kArrow[16] = {
+    "#               ", "##              ", "#.#             ", "#..#            ",
+    "#...#           ", "#....#          ", "#.....#         ", "#......#        ",
+    "#.......#       ", "#........#      ", "#.....#####     ", "#..#..#         ",
+    "#.# #..#        ", "##  #..#        ", "#    #..#       ", "     ####       ",
+};
+constexpr const char* kHand[16] = {
+    "     ##         ", "    #..#        ", "    #..#        ", "    #..#        ",
+    "    #..###      ", "    #..#..###   ", " ## #..#..#..## ", "#..##........#.#",
+    "#...#..........#", " #.............#", "  #............#", "  #...........# ",
+    "   #..........# ", "   #.........#  ", "    #........#  ", "    ##########  ",
+};
+
+// SDL scan codes and the key names of key_word_for_name.
+std::optional<std::string> key_name(SDL_Scancode sc, bool num_lock) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return std::string(1, static_cast<char>('a' + (sc - SDL_SCANCODE_A)));
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return std::string(1, static_cast<char>('1' + (sc - SDL_SCANCODE_1)));
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return "F" + std::to_string(1 + sc - SDL_SCANCODE_F1);
+  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_0) {
+    const int digit = sc == SDL_SCANCODE_KP_0 ? 0 : 1 + (sc - SDL_SCANCODE_KP_1);
+    if (num_lock) return "KP" + std::to_string(digit);
+    static const char* kNoLock[10] = {"Ins", "End", "Down", "PgDn", "", "Right", "Home", "Up", "PgUp"};
+    return digit == 9 ? std::string("PgUp") : std::string(kNoLock[digit]);
+  }
+  switch (sc) {
+    case SDL_SCANCODE_0: return "0";
+    case SDL_SCANCODE_RETURN: return "Enter";
+    case SDL_SCANCODE_KP_ENTER: return "KPEnter";
+    case SDL_SCANCODE_ESCAPE: return "Esc";
+    case SDL_SCANCODE_BACKSPACE: return "Backspace";
+    case SDL_SCANCODE_TAB: return "Tab";
+    case SDL_SCANCODE_SPACE: return "Space";
+    case SDL_SCANCODE_MINUS: return "-";
+    case SDL_SCANCODE_EQUALS: return "=";
+    case SDL_SCANCODE_LEFTBRACKET: return "[";
+    case SDL_SCANCODE_RIGHTBRACKET: return "]";
+    case SDL_SCANCODE_BACKSLASH: return "\\";
+    case SDL_SCANCODE_SEMICOLON: return ";";
+    case SDL_SCANCODE_APOSTROPHE: return "'";
+    case SDL_SCANCODE_GRAVE: return "`";
+    case SDL_SCANCODE_COMMA: return ",";
+    case SDL_SCANCODE_PERIOD: return ".";
+    case SDL_SCANCODE_SLASH: return "/";
+    case SDL_SCANCODE_UP: return "Up";
+    case SDL_SCANCODE_DOWN: return "Down";
+    case SDL_SCANCODE_LEFT: return "Left";
+    case SDL_SCANCODE_RIGHT: return "Right";
+    case SDL_SCANCODE_PAGEUP: return "PgUp";
+    case SDL_SCANCODE_PAGEDOWN: return "PgDn";
+    case SDL_SCANCODE_HOME: return "Home";
+    case SDL_SCANCODE_END: return "End";
+    case SDL_SCANCODE_INSERT: return "Ins";
+    case SDL_SCANCODE_DELETE: return "Del";
+    case SDL_SCANCODE_KP_PLUS: return "KP+";
+    case SDL_SCANCODE_KP_MINUS: return "KP-";
+    case SDL_SCANCODE_KP_MULTIPLY: return "KP*";
+    case SDL_SCANCODE_KP_DIVIDE: return "KP/";
+    case SDL_SCANCODE_KP_PERIOD: return num_lock ? "KP." : "Del";
+    default: return std::nullopt;
+  }
+}
+
+class SdlBackend final : public Backend {
+ public:
+  explicit SdlBackend(int scale) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
+    window_ = SDL_CreateWindow("Tarnwel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kGraphicsWidth * scale,
+                               kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
+    if (!window_) throw std::runtime_error(SDL_GetError());
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) throw std::runtime_error(SDL_GetError());
+    SDL_ShowCursor(SDL_DISABLE);
+    start_ms_ = SDL_GetTicks64();
+    open_audio();
+  }
+
+  ~SdlBackend() override {
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  void pump(InputState& input, PumpReason why) override {
+    bool any = drain_events(input);
+    if (why == PumpReason::kMouseReadDone || why == PumpReason::kWaiting) return;
+    if (any) {
+      quiet_polls_ = 0;
+      return;
+    }
+    // Nothing came: the program is idle. Show the picture, then give the processor away.
+    if (++quiet_polls_ < 3) return;
+    present_if_changed();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 8)) {
+      handle(event, input);
+      quiet_polls_ = 0;
+    }
+  }
+
+  double elapsed_ticks() override { return (SDL_GetTicks64() - start_ms_) * kTicksPerSecond / 1000.0; }
+
+  void wait_ticks(double ticks, InputState& input) override {
+    const double end = elapsed_ticks() + ticks;
+    present_if_changed();
+    for (double now = elapsed_ticks(); now < end; now = elapsed_ticks()) {
+      const int ms = std::max(1, static_cast<int>((end - now) * 1000.0 / kTicksPerSecond));
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, std::min(ms, 16))) handle(event, input);
+      present_if_changed();
+    }
+  }
+
+  void speaker(int hz) override { speaker_hz_.store(hz); }
+  void beep() override { beep_samples_.store(kSampleRate * kBeepMs / 1000); }
+  void present() override { present_if_changed(); }
+
+ private:
+  void open_audio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound on this machine: run silent
+    SDL_AudioSpec want{}, have{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = &SdlBackend::audio_callback;
+    want.userdata = this;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio_) SDL_PauseAudioDevice(audio_, 0);
+  }
+
+  static void audio_callback(void* self_ptr, Uint8* stream, int length) {
+    auto* self = static_cast<SdlBackend*>(self_ptr);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    const int n = length / 2;
+    for (int i = 0; i < n; ++i) {
+      int hz = self->speaker_hz_.load();
+      if (self->beep_samples_.load() > 0) {
+        hz = kBeepHz;
+        self->beep_samples_.fetch_sub(1);
+      }
+      if (hz <= 0) {
+        out[i] = 0;
+        continue;
+      }
+      self->phase_ += static_cast<double>(hz) / kSampleRate;
+      if (self->phase_ >= 1) self->phase_ -= 1;
+      out[i] = self->phase_ < 0.5 ? 3000 : -3000;
+    }
+  }
+
+  bool drain_events(InputState& input) {
+    bool any = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) any |= handle(event, input);
+    return any;
+  }
+
+  // Returns TRUE for an event that the program may want to see.
+  bool handle(const SDL_Event& event, InputState& input) {
+    switch (event.type) {
+      case SDL_QUIT:
+        input.keys.push_back(keys::kAltF4);
+        return true;
+      case SDL_KEYDOWN: return key_down(event.key.keysym, input);
+      case SDL_MOUSEMOTION:
+        input.mouse_x = event.motion.x;
+        input.mouse_y = event.motion.y;
+        pointer_moved_ = true;
+        return true;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const int bit = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+        if (event.type == SDL_MOUSEBUTTONDOWN) input.buttons |= bit;
+        else input.buttons &= ~bit;
+        input.mouse_x = event.button.x;
+        input.mouse_y = event.button.y;
+        return true;
+      }
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          force_present_ = true;
+        return false;
+      default: return false;
+    }
+  }
+
+  bool key_down(const SDL_Keysym& sym, InputState& input) {
+    const bool ctrl = sym.mod & KMOD_CTRL, alt = sym.mod & KMOD_ALT;
+    bool shift = sym.mod & KMOD_SHIFT;
+    if (sym.scancode == SDL_SCANCODE_PAUSE && ctrl) {
+      input.break_flag = true;
+      return true;
+    }
+    const auto name = key_name(sym.scancode, sym.mod & KMOD_NUM);
+    if (!name || name->empty()) return false;
+    if ((sym.mod & KMOD_CAPS) && name->size() == 1 && std::isalpha(static_cast<unsigned char>((*name)[0]))) shift = !shift;
+    std::string full = *name;
+    if (shift) full = "Shift+" + full;
+    if (ctrl) full = "Ctrl+" + full;
+    if (alt) full = "Alt+" + full;
+    auto word = key_word_for_name(full);
+    if (!word) word = key_word_for_name(*name);  // a modifier the key has no code for
+    if (!word) return false;
+    input.keys.push_back(*word);
+    if (input.keys.size() > 15) input.keys.pop_front();  // the BIOS buffer holds 15 keys
+    return true;
+  }
+
+  void present_if_changed() {
+    const uint64_t generation = screen_generation();
+    if (generation == shown_generation_ && !pointer_moved_ && !force_present_) return;
+    shown_generation_ = generation;
+    pointer_moved_ = force_present_ = false;
+    Picture picture = render_picture();
+    if (mouse_pointer_visible() && video_mode() == kModeGraphics) draw_pointer(picture);
+    if (!texture_ || picture.width != texture_w_ || picture.height != texture_h_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture.width,
+                                   picture.height);
+      texture_w_ = picture.width;
+      texture_h_ = picture.height;
+      SDL_RenderSetLogicalSize(renderer_, picture.width, picture.height);
+    }
+    SDL_UpdateTexture(texture_, nullptr, picture.rgb.data(), picture.width * 4);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void draw_pointer(Picture& picture) const {
+    int x0 = 0, y0 = 0;
+    SDL_GetMouseState(&x0, &y0);
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(renderer_, x0, y0, &lx, &ly);
+    const auto& shape = mouse_pointer() == kPointerHand ? kHand : kArrow;
+    const int hot_x = mouse_pointer() == kPointerHand ? 5 : 0;
+    for (int r = 0; r < 16; ++r)
+      for (int c = 0; c < 16; ++c) {
+        const char p = shape[r][c];
+        const int x = static_cast<int>(lx) - hot_x + c, y = static_cast<int>(ly) + r;
+        if (p == ' ' || x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
+        picture.rgb[static_cast<size_t>(y) * picture.width + x] = p == '#' ? 0x000000 : 0xFFFFFF;
+      }
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_w_ = 0, texture_h_ = 0;
+  SDL_AudioDeviceID audio_ = 0;
+  std::atomic<int> speaker_hz_{0};
+  std::atomic<int> beep_samples_{0};
+  double phase_ = 0;
+  Uint64 start_ms_ = 0;
+  uint64_t shown_generation_ = ~uint64_t{0};
+  bool pointer_moved_ = false;
+  bool force_present_ = true;
+  int quiet_polls_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_sdl_backend(int scale) { return std::make_unique<SdlBackend>(std::max(1, scale)); }
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+// The code page 437 glyphs of the screen: 8 x 16 and 8 x 8, one byte per row, bit 7 left.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// The rows of character c in a font of `height` 16 or 8 (any other height gives 16).
+const uint8_t* glyph_rows(uint8_t c, int height);
+
+}  // namespace platform

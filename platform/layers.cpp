@@ -1,0 +1,9 @@
+// The platform layers above the screen, registered with the machine in the order they
+// start: each layer's start hook installs its services, its stop hook closes what it opened.
+#include "platform/program.h"
+
+namespace platform {
+
+void install_platform_layers() {}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// The number syntax of typed texts, and numbers shown as text.
+//
+// A number in a text is, after leading blanks: a decimal number with an optional sign,
+// decimal point and exponent (E or D, either case, with an optional sign); or "$" or "&H"
+// followed by hexadecimal digits (either case); or "%" or "&X" followed by binary digits;
+// or "&O" followed by octal digits. Whatever follows the number is ignored.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// How many leading characters of text form a number, the skipped leading blanks
+// included; 0 when the text does not start with a number.
+int numeric_prefix_length(std::string_view text);
+
+// The value of the number at the start of text, 0 when there is none.
+double text_to_number(std::string_view text);
+
+// A real truncated toward zero into a 32-bit integer; values beyond the 32-bit range
+// saturate at its ends, so that they stay outside every smaller range.
+int32_t truncate_to_int32(double value);
+
+// A real as text: up to 15 significant digits, trailing zeros removed, no decimal point
+// for whole values, "-" before negatives, no leading blank; very large or small values
+// in exponent form ("1E+20").
+std::string real_text(double value);
+
+// The decimal text of value right-aligned in width characters: blanks on the left; a
+// longer text keeps only its last width characters.
+std::string right_aligned(long long value, int width);
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#include "platform/program.h"
+
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
+
+#include "platform/backend/headless.h"
+#include "platform/backend/png.h"
+#include "platform/backend/sdl.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+#include "platform/record.h"
+
+namespace platform {
+namespace {
+
+std::unique_ptr<Backend> choose_backend(const MachineOptions& options) {
+  if (options.has("script") || options.has("headless")) {
+    const std::string script = options.has("script") ? read_script_file(options.get("script")) : std::string();
+    return make_headless_backend(script, options.get("shots", "."));
+  }
+  return make_sdl_backend(std::stoi(options.get("scale", "2")));
+}
+
+int run_body(void (*body)()) {
+  try {
+    body();
+    return 0;
+  } catch (const ProgramEnd& end) {
+    return end.code;
+  } catch (const UnhandledError& error) {
+    record("error", std::to_string(error.number()));
+    std::cout << error_line(error.number()) << std::endl;
+    return exit_code_for(error.number());
+  } catch (const ScriptExhausted&) {
+    record("exhausted");
+    std::cerr << "tarnwel: the input script ran out while the program was waiting for input" << std::endl;
+    return kScriptExhaustedExitCode;
+  }
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv, void (*body)()) {
+  MachineOptions options;
+  std::unique_ptr<Backend> chosen;
+  try {
+    options = MachineOptions::parse(argc, argv);
+    chosen = choose_backend(options);
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "tarnwel: " << e.what() << std::endl;
+    return 2;
+  } catch (const std::runtime_error& e) {
+    std::cerr << "tarnwel: no window can be opened (" << e.what()
+              << "); run headless with --script FILE" << std::endl;
+    return 2;
+  }
+  install_platform_layers();
+  try {
+    start_machine(options, std::move(chosen));
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "tarnwel: " << e.what() << std::endl;
+    stop_machine();
+    return 2;
+  }
+  const int code = run_body(body);
+  if (options.has("final-shot")) save_screenshot(options.get("final-shot"));
+  stop_machine();
+  return code;
+}
+
+}  // namespace platform

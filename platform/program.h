@@ -1,0 +1,21 @@
+// The entry of every program of the suite: starts the machine from the command line's
+// platform options, runs the program's body and ends the way the body ended.
+//
+//   int main(int argc, char** argv) { return platform::run_program(argc, argv, &my_main); }
+//
+// Besides the options of the machine's layers (see machine.h), it takes
+//   final-shot FILE     the screen as a PNG file when the program ends
+// Exit codes: 0 or the code of end_program; the error number of an unhandled error (its
+// one line printed); 120 when a headless script runs out; 2 for bad platform options or
+// no window.
+#pragma once
+
+namespace platform {
+
+int run_program(int argc, char** argv, void (*body)());
+
+// Registers the start and stop hooks of every platform layer (idempotent). run_program
+// and the test sessions call it.
+void install_platform_layers();
+
+}  // namespace platform

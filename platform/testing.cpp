@@ -1,0 +1,19 @@
+#include "platform/testing.h"
+
+#include "platform/backend/headless.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+
+namespace platform::testing {
+
+Session::Session(const std::string& script, const std::vector<std::pair<std::string, std::string>>& options) {
+  MachineOptions machine_options;
+  machine_options.add("headless", "");
+  for (const auto& [name, value] : options) machine_options.add(name, value);
+  install_platform_layers();
+  start_machine(machine_options, make_headless_backend(script, machine_options.get("shots", ".")));
+}
+
+Session::~Session() { stop_machine(); }
+
+}  // namespace platform::testing
