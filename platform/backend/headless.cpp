@@ -83,7 +83,7 @@ class HeadlessBackend final : public Backend {
         input.mouse_x = atom.a;
         input.mouse_y = atom.b;
         break;
-      case Atom::kButtons: input.buttons = atom.a; break;
+      case Atom::kButtons: input.set_buttons(atom.a); break;
       case Atom::kWait: ticks_ += atom.a; break;
       case Atom::kShot: take_shot(atom.name); break;
     }
