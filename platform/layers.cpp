@@ -1,9 +1,10 @@
 // The platform layers above the screen, registered with the machine in the order they
 // start: each layer's start hook installs its services, its stop hook closes what it opened.
+#include "platform/memory.h"
 #include "platform/program.h"
 
 namespace platform {
 
-void install_platform_layers() {}
+void install_platform_layers() { install_memory_layer(); }
 
 }  // namespace platform
