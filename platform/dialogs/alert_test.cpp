@@ -129,7 +129,7 @@ TEST(AlertBox, CannotBeShownInTextMode) {
 TEST(AlertLook, EachIcon) {
   for (int icon = 0; icon <= 3; ++icon) {
     const std::string name = "alert-icon-" + std::to_string(icon);
-    DialogMachine m("shot " + name + "\nkey Esc\n", "shots");
+    DialogMachine m("shot " + name + "\nkey Esc\n", dialogs_test::look_shots_dir());
     alert_box(icon, kText, 1, kButtons);
   }
 }

@@ -127,7 +127,7 @@ TEST(PopupLook, EachModeNearTheEdges) {
   } looks[] = {{600, 450, 0}, {630, 5, 1}, {5, 470, 2}, {-10, 300, 3}};
   for (const auto& l : looks) {
     const std::string name = "popup-mode-" + std::to_string(l.mode);
-    DialogMachine m("shot " + name + "\nkey Down\nshot " + name + "-down\nkey Esc\n", "shots");
+    DialogMachine m("shot " + name + "\nkey Down\nshot " + name + "-down\nkey Esc\n", dialogs_test::look_shots_dir());
     popup_menu(kItems, l.x, l.y, l.mode);
   }
 }

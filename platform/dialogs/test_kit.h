@@ -24,6 +24,9 @@ namespace platform::dialogs_test {
 
 inline constexpr int kBackground = 3;
 
+// Where the screenshots of the looks go, to be looked at: shots/dialogs in the build tree.
+inline std::filesystem::path look_shots_dir() { return std::filesystem::path(TARNWEL_BINARY_DIR) / "shots" / "dialogs"; }
+
 inline std::filesystem::path fresh_shots_dir() {
   static int serial = 0;
   auto dir = std::filesystem::temp_directory_path() /
