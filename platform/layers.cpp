@@ -1,9 +1,15 @@
 // The platform layers above the screen, registered with the machine in the order they
 // start: each layer's start hook installs its services, its stop hook closes what it opened.
+#include "platform/dialogs.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
 #include "platform/program.h"
 
 namespace platform {
 
-void install_platform_layers() {}
+void install_platform_layers() {
+  install_memory_layer();
+  on_machine_start(&start_dialogs);
+}
 
 }  // namespace platform
