@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-
-#include "platform/backend/png.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -136,9 +131,7 @@ TEST(Draw3d, CentredTextAndButtonPanel) {
 // The area during a flash, seen by a screenshot that the script takes while the button
 // is still held.
 TEST(FlashButton, HoldsTheInversionUntilTheButtonIsReleased) {
-  const auto dir = std::filesystem::temp_directory_path() / ("toolbox-flash-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  ToolboxMachine machine("press left\nshot held\nrelease left\n", {{"shots", dir.string()}});
+  ToolboxMachine machine("press left\nshot held\nrelease left\n");
   draw_button("OK", 100, 100, 150, 120, false, 7);
   const std::vector<uint8_t> before = platform::framebuffer();
   testing::poll_until([] { return platform::mouse_buttons() != 0; });
@@ -147,11 +140,8 @@ TEST(FlashButton, HoldsTheInversionUntilTheButtonIsReleased) {
   EXPECT_GE(platform::bios_ticks() - start, 3u);
   EXPECT_EQ(platform::framebuffer(), before);
   EXPECT_EQ(platform::mouse_buttons(), 0);
-  platform::Picture held;
-  ASSERT_TRUE(platform::read_png((dir / "held.png").string(), held));
-  EXPECT_EQ(held.rgb[110 * 640 + 110], platform::palette_rgb(7 ^ 15));  // the face inverted
-  EXPECT_EQ(held.rgb[110 * 640 + 160], platform::palette_rgb(0));        // outside untouched
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(machine.shot_pixel("held", 110, 110), 7 ^ 15);  // the face inverted
+  EXPECT_EQ(machine.shot_pixel("held", 160, 110), 0);       // outside untouched
 }
 
 TEST(FlashButton, ByKeyboardInvertsForThreeTicks) {

@@ -28,10 +28,8 @@ struct Field {
 
 void set_up_field(const Field& f) {
   auto& v = vars();
-  if (f.program_keys) {
-    v.insert_mode = true;
-    v.extended_keys = "KMRGHPOS";
-  }
+  v.insert_mode = f.program_keys;
+  v.extended_keys = f.program_keys ? "KMRGHPOS" : "";
   v.cursor_char = "_";
   v.input_x = 40;
   v.input_y = 100;

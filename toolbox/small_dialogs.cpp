@@ -1,6 +1,10 @@
 #include "toolbox/small_dialogs.h"
 
+#include <algorithm>
+
 #include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/mouse.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "toolbox/state.h"
@@ -19,7 +23,22 @@ void draw_status_text(const std::string& text) {
   platform::draw_text(v.char_width, v.screen_height - 2 * v.char_height, text);
 }
 
+// The pop-up at the mouse pointer, kept clear of the right and bottom edges.
+int32_t popup_at_mouse(const std::string& items, int mode) {
+  auto& v = vars();
+  const platform::MouseState mouse = platform::mouse_state();
+  const int32_t x = std::min<int32_t>(mouse.x, v.screen_width - 100);
+  const int32_t y = std::min<int32_t>(mouse.y, v.screen_height - 60);
+  v.dialog_choice = platform::popup_menu(items, x, y + 20, mode);
+  if (v.dialog_choice < 1) platform::bell();
+  return v.dialog_choice;
+}
+
 }  // namespace
+
+int32_t choose_popup_item(std::string items) { return popup_at_mouse(items, platform::kPopupCentredOn); }
+
+int32_t choose_popup_item_corner(std::string items) { return popup_at_mouse(items, platform::kPopupAt); }
 
 void sound_alarm() {
   for (int i = 0; i < 3; ++i) {

@@ -1,28 +1,85 @@
 #include "toolbox/test_support.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/backend/png.h"
 #include "platform/font.h"
 #include "platform/record.h"
 #include "platform/screen.h"
+#include "toolbox/frame.h"
 #include "toolbox/state.h"
 
 namespace toolbox::testing {
 
+namespace {
+
+std::filesystem::path fresh_shots_dir() {
+  static int serial = 0;
+  auto dir = std::filesystem::temp_directory_path() /
+             ("toolbox-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::vector<std::pair<std::string, std::string>> with_shots(
+    std::vector<std::pair<std::string, std::string>> options, const std::filesystem::path& shots) {
+  options.emplace_back("shots", shots.string());
+  return options;
+}
+
+platform::Picture read_shot(const std::filesystem::path& dir, const std::string& name) {
+  platform::Picture picture;
+  EXPECT_TRUE(platform::read_png((dir / (name + ".png")).string(), picture)) << name;
+  return picture;
+}
+
+int palette_index(uint32_t rgb) {
+  for (int i = 0; i < 16; ++i)
+    if (platform::palette_rgb(i) == rgb) return i;
+  return -1;
+}
+
+}  // namespace
+
 ToolboxMachine::ToolboxMachine(const std::string& script,
                                const std::vector<std::pair<std::string, std::string>>& options)
-    : session_(script, options) {
+    : shots_(fresh_shots_dir()), session_(script, with_shots(options, shots_)) {
   reset_vars();
-  platform::set_video_mode(platform::kModeGraphics);
-  auto& v = vars();
-  v.screen_width = platform::screen_width();
-  v.screen_height = platform::screen_height();
-  v.char_width = 8;
-  v.char_height = 16;
-  v.color_dark = 8;
-  v.color_light = 15;
-  v.color_status_line = 4;
-  v.color_accent = 1;
-  v.color_button = 7;
-  v.color_text = 14;
+  start_frame(frames::kMemoryEditor);
+}
+
+ToolboxMachine::~ToolboxMachine() {
+  std::error_code ignored;
+  std::filesystem::remove_all(shots_, ignored);
+}
+
+int ToolboxMachine::shot_pixel(const std::string& name, int x, int y) const {
+  const platform::Picture p = read_shot(shots_, name);
+  if (p.width == 0) return -1;
+  return palette_index(p.rgb.at(static_cast<size_t>(y) * p.width + x));
+}
+
+ToolboxMachine::Box ToolboxMachine::drawn_box(const std::string& name, int background) const {
+  const platform::Picture p = read_shot(shots_, name);
+  Box b{p.width, p.height, -1, -1};
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (p.rgb[static_cast<size_t>(y) * p.width + x] != platform::palette_rgb(background)) {
+        b.x1 = std::min(b.x1, x);
+        b.y1 = std::min(b.y1, y);
+        b.x2 = std::max(b.x2, x);
+        b.y2 = std::max(b.y2, y);
+      }
+  return b;
+}
+
+std::vector<std::string> record_details(std::string_view kind) {
+  std::vector<std::string> details;
+  for (const auto& r : platform::records())
+    if (r.kind == kind) details.push_back(r.detail);
+  return details;
 }
 
 bool glyph_bit(unsigned char c, int row, int column) {

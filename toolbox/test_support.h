@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,14 +15,29 @@
 
 namespace toolbox::testing {
 
-// A headless machine running `script`, a fresh toolbox state, graphics mode and the
-// layout and colour variables that every program's frame sets.
+// A headless machine running `script` and a fresh toolbox state, started by the frame of
+// a program that needs no drive (graphics mode, the layout and colour variables, insert
+// mode, "_" and "KMRGHPOS", the dialog colours). The script's screenshots go to a
+// temporary folder, removed at the end.
 class ToolboxMachine {
  public:
   explicit ToolboxMachine(const std::string& script = "",
                           const std::vector<std::pair<std::string, std::string>>& options = {});
+  ~ToolboxMachine();
+  ToolboxMachine(const ToolboxMachine&) = delete;
+  ToolboxMachine& operator=(const ToolboxMachine&) = delete;
+
+  // The palette index at (x, y) of a screenshot the script took.
+  int shot_pixel(const std::string& name, int x, int y) const;
+
+  // The smallest rectangle of a screenshot holding every pixel not of `background`.
+  struct Box {
+    int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+  };
+  Box drawn_box(const std::string& name, int background) const;
 
  private:
+  std::filesystem::path shots_;
   platform::testing::Session session_;
 };
 
@@ -43,6 +59,9 @@ void poll_until(Ready ready) {
 
 // Number of alarms sounded (three speaker tones each).
 int alarm_count();
+
+// The details of every record of a kind, in order.
+std::vector<std::string> record_details(std::string_view kind);
 
 // Whether glyph `c` of the 8 x 16 font has its pixel (column, row) set.
 bool glyph_bit(unsigned char c, int row, int column);
