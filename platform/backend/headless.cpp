@@ -100,7 +100,7 @@ class HeadlessBackend final : public Backend {
   std::deque<Atom> atoms_;
   std::string shots_dir_;
   double ticks_ = 0;
-  int polls_ = 2;  // the first poll may take a step at once
+  int polls_ = 0;
   bool mouse_seen_ = false;
   int idle_without_steps_ = 0;
 };
