@@ -41,6 +41,11 @@ void call_interrupt(int number, RegisterBlock& regs) {
 
 void set_interrupt_handler(int number, InterruptHandler handler) { table().handlers[number] = std::move(handler); }
 
+InterruptHandler interrupt_handler(int number) {
+  const auto it = table().handlers.find(number);
+  return it == table().handlers.end() ? InterruptHandler() : it->second;
+}
+
 void clear_interrupt_handlers() {
   table().handlers.clear();
   table().pinned.clear();

@@ -46,6 +46,9 @@ void call_interrupt(int number, RegisterBlock& regs);
 // machine start; a handler replaces any earlier one for its number.
 using InterruptHandler = std::function<void(RegisterBlock&)>;
 void set_interrupt_handler(int number, InterruptHandler handler);
+// The service now behind an interrupt number (empty when none), so that a layer that
+// serves some functions of an interrupt can hand the others on to it.
+InterruptHandler interrupt_handler(int number);
 void clear_interrupt_handlers();
 
 // Sets carry with AX = 1, the answer to a function that the service does not know.
