@@ -6,10 +6,10 @@ function(tarnwel_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "TARNWEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};TARNWEL_BINARY_DIR=${CMAKE_BINARY_DIR}"
-    DISCOVERY_TIMEOUT 30)
+  # Where tests find the source tree (fixtures) and the built programs (bin/).
+  target_compile_definitions(${name} PRIVATE
+    TARNWEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARNWEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 30)
 endfunction()
 
 # tarnwel_program(NAME SOURCES... LIBS ...): one executable of the suite.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -16,6 +17,7 @@ constexpr size_t kPinnedSlots = 12;         // segments 1000h to 6FFFh
 
 struct InterruptTable {
   std::map<int, InterruptHandler> handlers;
+  std::map<std::pair<int, uint8_t>, InterruptHandler> functions;
   std::vector<std::string*> pinned;
   std::vector<uint64_t> last_use;
   uint64_t use_clock = 0;
@@ -30,6 +32,12 @@ InterruptTable& table() {
 }  // namespace
 
 void call_interrupt(int number, RegisterBlock& regs) {
+  auto& functions = table().functions;
+  const auto function = functions.find({number, regs.ah()});
+  if (function != functions.end()) {
+    function->second(regs);
+    return;
+  }
   auto& handlers = table().handlers;
   const auto it = handlers.find(number);
   if (it == handlers.end()) {
@@ -41,13 +49,13 @@ void call_interrupt(int number, RegisterBlock& regs) {
 
 void set_interrupt_handler(int number, InterruptHandler handler) { table().handlers[number] = std::move(handler); }
 
-InterruptHandler interrupt_handler(int number) {
-  const auto it = table().handlers.find(number);
-  return it == table().handlers.end() ? InterruptHandler() : it->second;
+void set_function_handler(int number, uint8_t function, InterruptHandler handler) {
+  table().functions[{number, function}] = std::move(handler);
 }
 
 void clear_interrupt_handlers() {
   table().handlers.clear();
+  table().functions.clear();
   table().pinned.clear();
   table().last_use.clear();
   table().memory = nullptr;

@@ -46,9 +46,15 @@ void call_interrupt(int number, RegisterBlock& regs);
 // machine start; a handler replaces any earlier one for its number.
 using InterruptHandler = std::function<void(RegisterBlock&)>;
 void set_interrupt_handler(int number, InterruptHandler handler);
-// The service now behind an interrupt number (empty when none), so that a layer that
-// serves some functions of an interrupt can hand the others on to it.
-InterruptHandler interrupt_handler(int number);
+
+// The service of one function of an interrupt, chosen by AH at the call. It answers
+// before the handler of the whole interrupt, so layers share an interrupt number without
+// replacing each other's services (the memory layer serves INT 21h 48h and 49h, the
+// program start INT 21h 4Bh and 4Dh, the DOS layer the rest of INT 21h). A handler
+// replaces any earlier one for its number and function.
+void set_function_handler(int number, uint8_t function, InterruptHandler handler);
+
+// Removes every handler (machine start and stop).
 void clear_interrupt_handlers();
 
 // Sets carry with AX = 1, the answer to a function that the service does not know.

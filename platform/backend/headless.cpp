@@ -83,7 +83,7 @@ class HeadlessBackend final : public Backend {
         input.mouse_x = atom.a;
         input.mouse_y = atom.b;
         break;
-      case Atom::kButtons: input.buttons = atom.a; break;
+      case Atom::kButtons: input.set_buttons(atom.a); break;
       case Atom::kWait: ticks_ += atom.a; break;
       case Atom::kShot: take_shot(atom.name); break;
     }
@@ -100,7 +100,7 @@ class HeadlessBackend final : public Backend {
   std::deque<Atom> atoms_;
   std::string shots_dir_;
   double ticks_ = 0;
-  int polls_ = 2;  // the first poll may take a step at once
+  int polls_ = 0;
   bool mouse_seen_ = false;
   int idle_without_steps_ = 0;
 };

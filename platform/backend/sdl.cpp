@@ -19,6 +19,8 @@ namespace {
 constexpr int kSampleRate = 44100;
 constexpr int kBeepHz = 880;
 constexpr int kBeepMs = 120;
+// How long an idle poll gives the processor away: short enough that keys feel instant.
+constexpr int kIdleSleepMs = 10;
 
 // Pointer shapes, 16 rows of up to 16 columns: '#' outline, '.' fill.
 constexpr const char* kArrow[16] = {
@@ -42,8 +44,8 @@ std::optional<std::string> key_name(SDL_Scancode sc, bool num_lock) {
   if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_0) {
     const int digit = sc == SDL_SCANCODE_KP_0 ? 0 : 1 + (sc - SDL_SCANCODE_KP_1);
     if (num_lock) return "KP" + std::to_string(digit);
-    static const char* kNoLock[10] = {"Ins", "End", "Down", "PgDn", "", "Right", "Home", "Up", "PgUp"};
-    return digit == 9 ? std::string("PgUp") : std::string(kNoLock[digit]);
+    static const char* kNoLock[10] = {"Ins", "End", "Down", "PgDn", "Left", "", "Right", "Home", "Up", "PgUp"};
+    return std::string(kNoLock[digit]);
   }
   switch (sc) {
     case SDL_SCANCODE_0: return "0";
@@ -116,11 +118,8 @@ class SdlBackend final : public Backend {
     // Nothing came: the program is idle. Show the picture, then give the processor away.
     if (++quiet_polls_ < 3) return;
     present_if_changed();
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 8)) {
-      handle(event, input);
-      quiet_polls_ = 0;
-    }
+    SDL_Delay(kIdleSleepMs);
+    if (drain_events(input)) quiet_polls_ = 0;
   }
 
   double elapsed_ticks() override { return (SDL_GetTicks64() - start_ms_) * kTicksPerSecond / 1000.0; }
@@ -196,10 +195,9 @@ class SdlBackend final : public Backend {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         const int bit = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
-        if (event.type == SDL_MOUSEBUTTONDOWN) input.buttons |= bit;
-        else input.buttons &= ~bit;
         input.mouse_x = event.button.x;
         input.mouse_y = event.button.y;
+        input.set_buttons(event.type == SDL_MOUSEBUTTONDOWN ? (input.buttons | bit) : (input.buttons & ~bit));
         return true;
       }
       case SDL_WINDOWEVENT:

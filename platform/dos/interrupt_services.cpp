@@ -181,8 +181,7 @@ void int21(RegisterBlock& r) {
       if (r.al() == 0x08) return removable_service(r);
       break;
   }
-  if (state().previous_int21) state().previous_int21(r);
-  else reject_function(r);
+  reject_function(r);
 }
 
 // INT 25h (read) and INT 26h (write): AL drive (0 = A:); CX count, DX first sector and
@@ -245,8 +244,8 @@ void int17(RegisterBlock& r) {
 }  // namespace
 
 void install_interrupts() {
-  state().previous_int21 = interrupt_handler(0x21);
-  set_interrupt_handler(0x21, int21);
+  for (uint8_t function : {0x0E, 0x19, 0x1A, 0x2A, 0x2C, 0x2F, 0x36, 0x39, 0x3A, 0x41, 0x44, 0x47, 0x4E, 0x4F, 0x56})
+    set_function_handler(0x21, function, int21);
   set_interrupt_handler(0x25, [](RegisterBlock& r) { absolute_sectors(r, false); });
   set_interrupt_handler(0x26, [](RegisterBlock& r) { absolute_sectors(r, true); });
   set_interrupt_handler(0x17, int17);

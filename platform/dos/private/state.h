@@ -44,7 +44,6 @@ struct DosState {
   uint32_t next_search_id = 1;
   FarAddress dta{0, 0x80};
   std::array<Fault, 26> read_faults, write_faults;
-  InterruptHandler previous_int21;
 };
 
 DosState& state();

@@ -1,0 +1,105 @@
+// The memory layer's state: the real-mode image and what lives beside it. One per
+// process, rebuilt at every machine start.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/memory.h"
+#include "platform/strings.h"
+
+namespace platform::memory {
+
+// The layout of the PC image.
+inline constexpr uint32_t kBiosDataArea = 0x400;
+inline constexpr uint32_t kTickCounter = 0x46C;
+inline constexpr uint32_t kGraphicsMemory = 0xA0000;
+inline constexpr uint32_t kGraphicsPlaneBytes = 640 / 8 * 480;  // plane 0 of mode 12h
+inline constexpr uint32_t kMonochromeMemory = 0xB0000;
+inline constexpr uint32_t kTextMemory = 0xB8000;
+inline constexpr uint32_t kTextPageBytes = 80 * 25 * 2;
+inline constexpr uint32_t kVideoBios = 0xC0000;
+inline constexpr uint32_t kVideoBiosSize = 0x8000;
+inline constexpr uint32_t kPageFrame = 0xD0000;
+inline constexpr uint16_t kPageFrameSegment = 0xD000;
+inline constexpr uint32_t kSystemBios = 0xF0000;
+inline constexpr uint32_t kSystemBiosSize = 0x10000;
+inline constexpr uint32_t kHighMemory = 0x100000;
+
+// Segments of the conventional-memory layout: DOS, the command interpreter, then the
+// program's environment and its own block (PSP first), then the free memory up to A000h.
+inline constexpr uint16_t kDosSegment = 0x0070;
+inline constexpr uint16_t kEmsDriverSegment = 0x0560;
+inline constexpr uint16_t kFirstMcb = 0x0600;
+inline constexpr uint16_t kProgramPsp = 0x0809;
+inline constexpr uint16_t kConventionalTop = 0xA000;
+inline constexpr uint32_t kMaxFreeParagraphs = 540 * 1024 / 16;
+
+struct MemoryState {
+  std::vector<uint8_t> image;         // linear 0 to 10FFFFh
+  std::vector<uint8_t> video_bios;    // the ROM contents, put back over any write
+  std::vector<uint8_t> system_bios;
+  std::vector<uint8_t> plane_shadow;  // plane 0 bytes as last taken from the screen
+  std::vector<uint8_t> text_shadow;   // text page bytes as last taken from the screen
+  uint32_t ticks_shown = 0;           // the tick counter value last put at 046Ch
+  int64_t tick_offset = 0;            // a written counter runs on from what was written
+  int mode_shown = -1;                // the video mode last put into the BIOS data area
+  bool page_frame = false;            // an expanded-memory driver maps its frame at D000h
+
+  // Expanded memory.
+  int ems_total_pages = 0;            // 0: no driver
+  int ems_used_pages = 0;
+  std::optional<long long> ems_operations_left;  // driver failure after these
+
+  // The block store.
+  struct Block {
+    bool in_file = false;
+    ByteString bytes;           // in expanded memory
+    long long file_offset = 0;  // in the store file
+    long long length = 0;
+    int pages = 0;
+  };
+  std::vector<Block> blocks;
+  int store_channel = 0;        // the channel of the store file, 0 when none
+  long long store_file_end = 0; // where the next block goes in the store file
+};
+
+MemoryState& state();
+
+// Builds the fresh PC image (image.cpp).
+void build_image(MemoryState& s, uint32_t free_paragraphs);
+
+// Brings the live parts of [linear, linear + count) up to date: ROM and undecoded areas
+// restored, bytes written into video memory or the tick counter taken over, the rest
+// refreshed from the screen, the clock and the video mode (real_memory.cpp).
+void sync_range(uint32_t linear, uint32_t count);
+
+// Little-endian words in the image.
+inline uint16_t load_u16(const std::vector<uint8_t>& m, uint32_t at) {
+  return static_cast<uint16_t>(m[at] | (m[at + 1] << 8));
+}
+inline uint32_t load_u32(const std::vector<uint8_t>& m, uint32_t at) {
+  return load_u16(m, at) | (uint32_t{load_u16(m, at + 2)} << 16);
+}
+inline void store_u16(std::vector<uint8_t>& m, uint32_t at, uint16_t v) {
+  m[at] = static_cast<uint8_t>(v);
+  m[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+inline void store_u32(std::vector<uint8_t>& m, uint32_t at, uint32_t v) {
+  store_u16(m, at, static_cast<uint16_t>(v));
+  store_u16(m, at + 2, static_cast<uint16_t>(v >> 16));
+}
+
+// DOS memory blocks (dos_blocks.cpp): the interrupt services.
+void install_dos_block_services();
+// Expanded memory (expanded.cpp): the INT 67h service and the driver's page accounting.
+void install_ems_service();
+// Counts one block-store operation of the driver; raises error 19 when it fails.
+void ems_operation();
+// Takes `pages` pages; raises error 19 when there is no driver or too few are free.
+void take_ems_pages(int pages);
+void return_ems_pages(int pages);
+
+}  // namespace platform::memory

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Prepares a demo machine in the folder given (default build/demo-machine): a 1.44 MB
+# FAT12 floppy image as A:, a FAT16 hard-disk image as C:, a host folder as D:, a
+# printer file, and demo.machine naming them all.
+set -euo pipefail
+dir=${1:-build/demo-machine}
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+rm -f "$dir/floppy.img" "$dir/hd.img"
+export MTOOLS_SKIP_CHECK=1
+
+# A: a floppy with a few text files and a directory.
+mkfs.fat -C -F 12 -n DEMOFLOPPY -i 1234ABCD "$dir/floppy.img" 1440 >/dev/null
+printf 'Hello from the Tarnwel demo floppy.\r\n' > "$dir/readme.txt"
+seq 1 400 | sed 's/$/\r/' > "$dir/numbers.txt"
+mcopy -i "$dir/floppy.img" "$dir/readme.txt" "$dir/numbers.txt" ::/
+mmd -i "$dir/floppy.img" ::/DOCS
+mcopy -i "$dir/floppy.img" "$dir/readme.txt" ::/DOCS/NOTES.TXT
+
+# C: a 32 MB FAT16 hard disk with nested directories.
+mkfs.fat -C -F 16 -n DEMODISK -i 5678EF01 "$dir/hd.img" 32768 >/dev/null
+mmd -i "$dir/hd.img" ::/DOS ::/DATA ::/DATA/2024 ::/TEMP
+head -c 20000 /dev/urandom > "$dir/random.bin"
+mcopy -i "$dir/hd.img" "$dir/random.bin" ::/DATA/RANDOM.BIN
+mcopy -i "$dir/hd.img" "$dir/numbers.txt" ::/DATA/2024/NUMBERS.TXT
+mcopy -i "$dir/hd.img" "$dir/readme.txt" ::/README.TXT
+rm -f "$dir/readme.txt" "$dir/numbers.txt" "$dir/random.bin"
+
+# D: a folder of the host.
+mkdir -p "$dir/host"
+printf 'A file on a host folder drive.\r\n' > "$dir/host/HOST.TXT"
+
+cat > "$dir/demo.machine" <<MACHINE
+# The demo machine: drives, printer and start directory.
+drive A=$dir/floppy.img
+drive C=$dir/hd.img
+drive D=$dir/host
+printer $dir/printer.out
+current C:\\
+MACHINE
+echo "$dir"
