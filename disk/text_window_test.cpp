@@ -71,53 +71,54 @@ void scroll(int32_t action, int32_t event_position = 0) {
                                        << d.horizontal_slider << "/" << window_horizontal;
 }
 
+// One scroll action after another and where each leaves the window.
+struct Step {
+  int32_t action, event_position;
+  int32_t line, vertical, column, horizontal;
+};
+
+void run_steps(const std::vector<Step>& steps) {
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.action) + " " + std::to_string(s.event_position));
+    scroll(s.action, s.event_position);
+    EXPECT_TRUE(at(s.line, s.vertical, s.column, s.horizontal));
+  }
+}
+
 TEST(ScrollTextWindow, LinesOfOneDumpedSector) {
   ViewerMachine machine(34);
-  for (int i = 0; i < 40; ++i) scroll(platform::kEventArrowDown);
-  EXPECT_TRUE(at(33, 970, 1, 0));
-  scroll(kScrollHome);
-  EXPECT_TRUE(at(0, 0, 1, 0));
-  scroll(platform::kEventArrowUp);
-  EXPECT_TRUE(at(0, 0, 1, 0));
-  scroll(platform::kEventTrackBelow);
-  EXPECT_TRUE(at(29, 852, 1, 0));
-  scroll(platform::kEventTrackBelow);
-  EXPECT_TRUE(at(33, 970, 1, 0));
-  scroll(platform::kEventTrackAbove);
-  EXPECT_TRUE(at(4, 117, 1, 0));
-  scroll(platform::kEventTrackAbove);
-  EXPECT_TRUE(at(0, 0, 1, 0));
-  scroll(kScrollEnd);
-  EXPECT_TRUE(at(33, 970, 1, 0));
-  scroll(platform::kEventVerticalSlider, 500);
-  EXPECT_TRUE(at(17, 500, 1, 0));
-  scroll(platform::kEventVerticalSlider, 1000);
-  EXPECT_TRUE(at(33, 1000, 1, 0));
-  scroll(platform::kEventVerticalSlider, 0);
-  EXPECT_TRUE(at(0, 0, 1, 0));
+  for (int i = 0; i < 39; ++i) scroll(platform::kEventArrowDown);
+  run_steps({
+      {platform::kEventArrowDown, 0, 33, 970, 1, 0},
+      {kScrollHome, 0, 0, 0, 1, 0},
+      {platform::kEventArrowUp, 0, 0, 0, 1, 0},
+      {platform::kEventTrackBelow, 0, 29, 852, 1, 0},
+      {platform::kEventTrackBelow, 0, 33, 970, 1, 0},
+      {platform::kEventTrackAbove, 0, 4, 117, 1, 0},
+      {platform::kEventTrackAbove, 0, 0, 0, 1, 0},
+      {kScrollEnd, 0, 33, 970, 1, 0},
+      {platform::kEventVerticalSlider, 500, 17, 500, 1, 0},
+      {platform::kEventVerticalSlider, 1000, 33, 1000, 1, 0},
+      {platform::kEventVerticalSlider, 0, 0, 0, 1, 0},
+  });
 }
 
 TEST(ScrollTextWindow, ColumnsOfEightyTwoCharacterLines) {
   ViewerMachine machine(34);
-  for (int i = 0; i < 100; ++i) scroll(platform::kEventArrowRight);
-  EXPECT_TRUE(at(0, 0, 81, 987));
-  scroll(platform::kEventTrackLeft);
-  EXPECT_TRUE(at(0, 0, 42, 512));
-  scroll(platform::kEventTrackRight);
-  EXPECT_TRUE(at(0, 0, 81, 987));
-  scroll(platform::kEventHorizontalSlider, 500);
-  EXPECT_TRUE(at(0, 0, 41, 500));
-  scroll(platform::kEventHorizontalSlider, 1000);
-  EXPECT_TRUE(at(0, 0, 81, 1000));
-  scroll(platform::kEventHorizontalSlider, 0);
-  scroll(platform::kEventArrowRight);
-  EXPECT_TRUE(at(0, 0, 1, 12));
-  scroll(platform::kEventArrowLeft);
-  scroll(platform::kEventArrowLeft);
-  EXPECT_TRUE(at(0, 0, 0, 0));
-  scroll(platform::kEventTrackRight);
-  scroll(platform::kEventTrackLeft);
-  EXPECT_TRUE(at(0, 0, 0, 0));
+  for (int i = 0; i < 99; ++i) scroll(platform::kEventArrowRight);
+  run_steps({
+      {platform::kEventArrowRight, 0, 0, 0, 81, 987},
+      {platform::kEventTrackLeft, 0, 0, 0, 42, 512},
+      {platform::kEventTrackRight, 0, 0, 0, 81, 987},
+      {platform::kEventHorizontalSlider, 500, 0, 0, 41, 500},
+      {platform::kEventHorizontalSlider, 1000, 0, 0, 81, 1000},
+      {platform::kEventHorizontalSlider, 0, 0, 0, 0, 0},
+      {platform::kEventArrowRight, 0, 0, 0, 1, 12},
+      {platform::kEventArrowLeft, 0, 0, 0, 0, 0},
+      {platform::kEventArrowLeft, 0, 0, 0, 0, 0},
+      {platform::kEventTrackRight, 0, 0, 0, 39, 475},
+      {platform::kEventTrackLeft, 0, 0, 0, 0, 0},
+  });
 }
 
 TEST(ScrollTextWindow, OtherCodesOnlyRedrawAndTakeTheWindowsSliders) {
