@@ -96,6 +96,17 @@ TEST(Script, ReleaseReachesALoopThatOnlyReadsTheMouse) {
   EXPECT_EQ(mouse_x(), 5);
 }
 
+TEST(Script, ALoopWaitingForAReleaseThatNeverComesEnds) {
+  // The button stays down and the script has nothing more for a loop that only reads the
+  // mouse: the run ends instead of waiting forever, whether steps remain or not.
+  for (const char* script : {"press\n", "press\nkey Esc\n"}) {
+    testing::Session session(script);
+    while (mouse_state().buttons == 0) read_key_word();
+    EXPECT_THROW(
+        while (mouse_state().buttons != 0) {}, ScriptExhausted);
+  }
+}
+
 TEST(Script, TypedTextAndKeysArriveOneAtATime) {
   testing::Session session("type Hi $1f\nkey Enter\n");
   std::string typed;

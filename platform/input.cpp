@@ -59,6 +59,16 @@ int mouse_y() { return mouse_state().y; }
 int mouse_buttons() { return mouse_state().buttons; }
 bool mouse_present() { return in().mouse_present; }
 
+std::optional<ButtonPress> take_button_press() {
+  auto& presses = in().presses;
+  if (presses.empty() || !in().mouse_present) return std::nullopt;
+  const ButtonPress press = presses.front();
+  presses.pop_front();
+  return press;
+}
+
+void flush_button_presses() { in().presses.clear(); }
+
 void set_mouse_pointer(int shape) { machine().pointer_shape = shape; }
 int mouse_pointer() { return machine().pointer_shape; }
 void show_mouse_pointer(bool visible) { machine().pointer_visible = visible; }

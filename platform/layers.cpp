@@ -1,15 +1,26 @@
 // The platform layers above the screen, registered with the machine in the order they
 // start: each layer's start hook installs its services, its stop hook closes what it opened.
 #include "platform/dialogs.h"
+#include "platform/drives.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/program.h"
+#include "platform/windows.h"
 
 namespace platform {
+namespace {
+
+void start_windows(const MachineOptions&) { reset_windows(); }
+
+}  // namespace
 
 void install_platform_layers() {
   install_memory_layer();
+  on_machine_start(&start_dos);
+  on_machine_stop(&stop_dos);
   on_machine_start(&start_dialogs);
+  on_machine_start(&start_windows);
+  on_machine_stop(&reset_windows);
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // The mouse: pointer position in screen pixels and the buttons.
 #pragma once
 
+#include <optional>
+
 namespace platform {
 
 inline constexpr int kLeftButton = 1;
@@ -17,6 +19,25 @@ MouseState mouse_state();
 int mouse_x();
 int mouse_y();
 int mouse_buttons();
+
+// A button that went down: which (kLeftButton or kRightButton) and where the pointer
+// was; once the button has come up again, also where that happened.
+struct ButtonPress {
+  int button = 0;
+  int x = 0;
+  int y = 0;
+  bool released = false;
+  int release_x = 0;
+  int release_y = 0;
+};
+
+// Besides the state now, the machine keeps the presses of the buttons in order (the
+// latest 16), so that a click that went down and up between two reads is still seen.
+// take_button_press gives the oldest press not yet taken, as of the last read of the
+// state or poll of the keyboard, and forgets it; without a mouse there is none.
+std::optional<ButtonPress> take_button_press();
+// Forgets every press not yet taken.
+void flush_button_presses();
 
 // TRUE when a mouse is present.
 bool mouse_present();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "platform/mouse.h"
+
 namespace platform {
 
 // The input that a backend feeds and the machine core reads.
@@ -16,6 +18,31 @@ struct InputState {
   int buttons = 0;  // bit 0 left, bit 1 right
   bool mouse_present = true;
   bool break_flag = false;
+  // Every button that went down, oldest first (the latest kMaxPresses), with where it
+  // came up again once it has: the machine's record of presses, as a mouse driver keeps
+  // its press counts, so that a click between two reads of the state is not lost.
+  std::deque<ButtonPress> presses;
+  static constexpr size_t kMaxPresses = 16;
+
+  // Backends change the buttons only through this, at the pointer position they have
+  // already set, so that every press and release is recorded.
+  void set_buttons(int new_buttons) {
+    for (int bit : {kLeftButton, kRightButton}) {
+      if ((new_buttons & bit) && !(buttons & bit)) {
+        presses.push_back(ButtonPress{bit, mouse_x, mouse_y});
+        if (presses.size() > kMaxPresses) presses.pop_front();
+      } else if (!(new_buttons & bit) && (buttons & bit)) {
+        for (auto it = presses.rbegin(); it != presses.rend(); ++it)
+          if (it->button == bit && !it->released) {
+            it->released = true;
+            it->release_x = mouse_x;
+            it->release_y = mouse_y;
+            break;
+          }
+      }
+    }
+    buttons = new_buttons;
+  }
 };
 
 // Why the core asks the backend for input.

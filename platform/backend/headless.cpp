@@ -47,9 +47,15 @@ class HeadlessBackend final : public Backend {
       return;
     }
     if (why == PumpReason::kMouseRead) {
+      // Only the parts of a click or drag follow at a mouse read: a program may read the
+      // mouse several times in a row without waiting. A loop that only reads the mouse and
+      // can get nothing more from the script (waiting for a release that never comes)
+      // ends the run as a script that ran out.
       if (!atoms_.empty() && atoms_.front().follow_up && mouse_seen_) apply(input);
+      else if (++mouse_only_reads_ >= kExhaustedPolls) throw ScriptExhausted{};
       return;
     }
+    mouse_only_reads_ = 0;
     ++polls_;
     if (atoms_.empty()) {
       if (++idle_without_steps_ >= kExhaustedPolls) throw ScriptExhausted{};
@@ -76,6 +82,7 @@ class HeadlessBackend final : public Backend {
     polls_ = 0;
     mouse_seen_ = false;
     idle_without_steps_ = 0;
+    mouse_only_reads_ = 0;
     switch (atom.kind) {
       case Atom::kKey: input.keys.push_back(static_cast<uint16_t>(atom.a)); break;
       case Atom::kBreak: input.break_flag = true; break;
@@ -83,7 +90,7 @@ class HeadlessBackend final : public Backend {
         input.mouse_x = atom.a;
         input.mouse_y = atom.b;
         break;
-      case Atom::kButtons: input.buttons = atom.a; break;
+      case Atom::kButtons: input.set_buttons(atom.a); break;
       case Atom::kWait: ticks_ += atom.a; break;
       case Atom::kShot: take_shot(atom.name); break;
     }
@@ -103,6 +110,7 @@ class HeadlessBackend final : public Backend {
   int polls_ = 0;
   bool mouse_seen_ = false;
   int idle_without_steps_ = 0;
+  int mouse_only_reads_ = 0;
 };
 
 int button_bit(const std::string& word, int line) {

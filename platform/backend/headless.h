@@ -12,11 +12,14 @@
 //   wait TICKS                 the clock moves on by TICKS timer ticks
 //   shot NAME                  the screen to NAME.png in the shots directory
 //
-// A step is taken when the program has polled twice (keyboard or mouse) since the last
-// one, that is, when it waits for input; the parts of a click or drag follow one another
-// as soon as the program has read the mouse. Time stands still but for pauses, tones and
-// waits. When the steps have run out and the program keeps polling, the run ends with
-// ScriptExhausted (exit code 120), so no run can hang waiting for input.
+// A step is taken at a keyboard poll when the program has polled twice (keyboard or
+// mouse) since the last one, that is, when it waits for input; the parts of a click or
+// drag follow one another as soon as the program has read the mouse, also in a loop that
+// only reads the mouse (so a program waiting for a release gets it from a click or drag,
+// not from a separate release step). Time stands still but for pauses, tones and
+// waits. When the steps have run out and the program keeps polling, or a loop that only
+// reads the mouse can get nothing more from the script, the run ends with ScriptExhausted
+// (exit code 120), so no run can hang waiting for input.
 #pragma once
 
 #include <memory>

@@ -195,10 +195,9 @@ class SdlBackend final : public Backend {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         const int bit = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
-        if (event.type == SDL_MOUSEBUTTONDOWN) input.buttons |= bit;
-        else input.buttons &= ~bit;
         input.mouse_x = event.button.x;
         input.mouse_y = event.button.y;
+        input.set_buttons(event.type == SDL_MOUSEBUTTONDOWN ? (input.buttons | bit) : (input.buttons & ~bit));
         return true;
       }
       case SDL_WINDOWEVENT:

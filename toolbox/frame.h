@@ -1,0 +1,177 @@
+// The program frame: the one body that every program's main runs around its job.
+//
+//   void body() { toolbox::run_frame(toolbox::frames::kSectorEditor, {.job = &run_sector_editor}); }
+//   int main(int argc, char** argv) { return platform::run_program(argc, argv, &body); }
+//
+// The frame sets the mouse pointer, graphics mode 12h and the contract variables of
+// state.h, fills the dialog colour pairs, takes the start drive (and directory), lists
+// the drives that exist, asks the output questions, runs the job and closes the run.
+// What differs between the programs is data: a FrameProfile, one per program in
+// `frames` below.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace toolbox {
+
+// Which layout values the frame sets.
+enum class Layout : uint8_t {
+  kNone,
+  kAll,               // char_width 8, char_height 16, text_line_height 14, box_size 22
+  kAllWithCenter,     // the same and screen_center_x 320
+  kAllButBoxSize,     // all of kAll but box_size
+};
+
+// How the frame takes the drive (and directory) current at start.
+enum class StartDrive : uint8_t {
+  kNone,
+  kDirectoryForm,      // current_path from get_current_directory, then start_drive_letter
+  kDriveForm,          // INT 21h AH=19h: current_drive_letter and start_drive_letter
+  kDriveFormStartOnly, // INT 21h AH=19h: start_drive_letter alone
+};
+
+// Whether the frame builds drive_letters.
+enum class DriveList : uint8_t {
+  kNone,
+  kList,            // and makes the start drive current again
+  kListKeepLast,    // and leaves the last drive tried current
+};
+
+// The questions before the job.
+enum class Questions : uint8_t {
+  kNone,
+  kAlarmOnly,  // the alarm alone: the program asks its own question
+  kOutputTo,   // "Output TO|_Screen|_Printer|_Disk"
+  kBoth,       // "Output IN|_Hex|_Dec", then "Output TO|..."
+};
+
+enum class PopupPlace : uint8_t { kCentred, kCorner };
+
+// The closing steps, run in the order listed up to the first kEnd.
+enum class Closing : uint8_t {
+  kEnd,
+  kTextMode,     // the 80 x 25 colour text mode 3
+  kStartDrive,   // the start drive current again
+  kClearScreen,  // the graphics screen cleared
+  kCleanup,      // the program's own cleanup procedure
+};
+
+// The line-input settings the frame makes (FrameProfile::line_input, or-ed).
+inline constexpr unsigned kSetInsert = 1;  // insert_mode TRUE
+inline constexpr unsigned kSetCursor = 2;  // cursor_char "_"
+inline constexpr unsigned kSetEscape = 4;  // escape_char ESC
+inline constexpr unsigned kSetKeys = 8;    // extended_keys "KMRGHPOS"
+
+struct FrameProfile {
+  std::string_view title;
+  Layout layout = Layout::kAll;         // with screen_width and screen_height, unless kNone
+  bool standard_colors = true;          // the seven colour variables
+  unsigned line_input = 0;
+  bool dialog_colors = true;            // the dialog colour pairs 0, 1, 2, 4, 5, 6, 8
+  StartDrive start_drive = StartDrive::kNone;
+  DriveList drive_list = DriveList::kNone;
+  bool date = false;                    // date_text from get_date_text
+  bool drive_panel_at_20 = false;       // drive_panel_x = drive_panel_y = 20
+  Questions questions = Questions::kNone;
+  PopupPlace popup_place = PopupPlace::kCentred;
+  bool question_alarm = true;           // sound_alarm before the questions
+  bool cancelled_output_to_ends = false;  // a cancelled Output TO ends at once, no closing
+  std::array<Closing, 4> closing = {Closing::kTextMode, Closing::kStartDrive, Closing::kEnd, Closing::kEnd};
+};
+
+// The program's own procedures that the frame calls.
+struct FrameProcedures {
+  void (*start_values)() = nullptr;  // start values of the program's own Part, before the start drive
+  void (*job)() = nullptr;           // the program's one job
+  void (*cleanup)() = nullptr;       // where the closing lists kCleanup
+};
+
+// Runs the frame around the job. A cancelled "Output IN" (and in a profile with
+// cancelled_output_to_ends a cancelled "Output TO") ends the program at once with exit
+// code 0, the screen in graphics mode; a cancelled "Output TO" otherwise skips the job.
+// Returns after the closing steps; the program then ends with exit code 0.
+void run_frame(const FrameProfile& profile, const FrameProcedures& procedures);
+
+// The frame's steps up to the output questions, for tests and for programs that run
+// them on their own: pointer, graphics mode, title and the contract variables, the
+// dialog colours, the program's start values, start drive, drive list and date.
+void start_frame(const FrameProfile& profile, void (*start_values)() = nullptr);
+
+// drive_letters = the letters of the drives DOS lets select, A to Z (INT 21h AH=0Eh and
+// 19h through register_block).
+void list_drives();
+
+// Makes the drive of a letter code current (INT 21h AH=0Eh through register_block).
+void select_drive_letter(int32_t letter);
+
+// The profiles of the sixteen programs.
+namespace frames {
+
+inline constexpr std::array<Closing, 4> kTextOnly = {Closing::kTextMode, Closing::kEnd, Closing::kEnd, Closing::kEnd};
+inline constexpr std::array<Closing, 4> kDriveThenText = {Closing::kStartDrive, Closing::kTextMode, Closing::kEnd,
+                                                          Closing::kEnd};
+
+inline constexpr FrameProfile kFileEditor{
+    .title = "File Editor v2.0", .line_input = kSetInsert | kSetCursor | kSetEscape | kSetKeys,
+    .start_drive = StartDrive::kDirectoryForm, .drive_list = DriveList::kList, .date = true,
+    .questions = Questions::kBoth};
+inline constexpr FrameProfile kFileTrace{
+    .title = "File Trace v2.0", .line_input = kSetEscape, .start_drive = StartDrive::kDirectoryForm,
+    .drive_list = DriveList::kList, .questions = Questions::kBoth, .popup_place = PopupPlace::kCorner,
+    .closing = {Closing::kStartDrive, Closing::kTextMode, Closing::kCleanup, Closing::kEnd}};
+inline constexpr FrameProfile kSectorEditor{
+    .title = "Sector Editor v2.0", .line_input = kSetInsert | kSetCursor | kSetEscape | kSetKeys,
+    .start_drive = StartDrive::kDirectoryForm, .drive_list = DriveList::kList, .date = true,
+    .questions = Questions::kBoth};
+inline constexpr FrameProfile kSectorDump{
+    .title = "Sector Dump v2.0", .line_input = kSetCursor | kSetEscape, .start_drive = StartDrive::kDriveForm,
+    .drive_list = DriveList::kList, .drive_panel_at_20 = true, .questions = Questions::kBoth,
+    .popup_place = PopupPlace::kCorner, .cancelled_output_to_ends = true};
+inline constexpr FrameProfile kMemoryEditor{
+    .title = "Memory Editor v2.0", .line_input = kSetInsert | kSetCursor | kSetEscape | kSetKeys,
+    .questions = Questions::kBoth, .closing = kTextOnly};
+inline constexpr FrameProfile kDeleteDirectory{
+    .title = "Delete Directory", .layout = Layout::kAllWithCenter,
+    .line_input = kSetInsert | kSetCursor | kSetEscape | kSetKeys, .start_drive = StartDrive::kDirectoryForm,
+    .drive_list = DriveList::kList};
+inline constexpr FrameProfile kMakeDirectory{
+    .title = "Make Directory", .layout = Layout::kAllWithCenter,
+    .line_input = kSetInsert | kSetCursor | kSetEscape | kSetKeys, .start_drive = StartDrive::kDirectoryForm,
+    .drive_list = DriveList::kList};
+inline constexpr FrameProfile kRunZip{
+    .title = "Run ZIP v2.0", .layout = Layout::kNone, .questions = Questions::kAlarmOnly,
+    .closing = {Closing::kEnd, Closing::kEnd, Closing::kEnd, Closing::kEnd}};
+inline constexpr FrameProfile kSectorCopier{
+    .title = "Sector Copier v2.0", .line_input = kSetCursor, .start_drive = StartDrive::kDriveForm,
+    .drive_list = DriveList::kList, .drive_panel_at_20 = true,
+    .closing = {Closing::kCleanup, Closing::kTextMode, Closing::kStartDrive, Closing::kEnd}};
+inline constexpr FrameProfile kSectorWipe{
+    .title = "Sector Wipe v2.0", .line_input = kSetCursor, .start_drive = StartDrive::kDriveForm,
+    .drive_list = DriveList::kList, .drive_panel_at_20 = true};
+inline constexpr FrameProfile kDriveInfo{
+    .title = "Drive Info v2.0", .line_input = kSetEscape, .start_drive = StartDrive::kDriveForm,
+    .drive_list = DriveList::kList, .drive_panel_at_20 = true, .questions = Questions::kOutputTo,
+    .popup_place = PopupPlace::kCorner, .question_alarm = false};
+inline constexpr FrameProfile kClusterConverter{
+    .title = "Tarnwel Converter", .line_input = kSetCursor | kSetEscape, .start_drive = StartDrive::kDriveForm,
+    .drive_list = DriveList::kList, .drive_panel_at_20 = true};
+inline constexpr FrameProfile kDiskLabel{
+    .title = "Disk Label v2.0", .layout = Layout::kAllWithCenter, .line_input = kSetInsert | kSetCursor,
+    .start_drive = StartDrive::kDriveFormStartOnly, .drive_list = DriveList::kListKeepLast};
+inline constexpr FrameProfile kHexDecConverter{
+    .title = "Hex/Dec Converter v2.0", .layout = Layout::kAllButBoxSize, .line_input = kSetCursor,
+    .closing = kTextOnly};
+// Free-space sets its own colours in its start values and ends in graphics mode.
+inline constexpr FrameProfile kFreeSpace{
+    .title = "Free Space", .layout = Layout::kNone, .standard_colors = false, .dialog_colors = false,
+    .start_drive = StartDrive::kDriveFormStartOnly, .drive_list = DriveList::kList,
+    .closing = {Closing::kClearScreen, Closing::kStartDrive, Closing::kEnd, Closing::kEnd}};
+inline constexpr FrameProfile kDiskFormat{
+    .title = "Disk Format v2.0", .layout = Layout::kAllWithCenter,
+    .start_drive = StartDrive::kDriveFormStartOnly, .closing = kDriveThenText};
+
+}  // namespace frames
+
+}  // namespace toolbox

@@ -1,0 +1,56 @@
+#include "toolbox/small_dialogs.h"
+
+#include <algorithm>
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "toolbox/state.h"
+
+namespace toolbox {
+namespace {
+
+constexpr int kAlarmHz = 3000;
+
+void draw_status_text(const std::string& text) {
+  const auto& v = vars();
+  platform::set_colors(v.color_status_line, v.color_background);
+  const int32_t line_y = v.screen_height - 3 * v.char_height - 2;
+  platform::draw_line(0, line_y, v.screen_width, line_y);
+  platform::set_first_color(v.color_text);
+  platform::draw_text(v.char_width, v.screen_height - 2 * v.char_height, text);
+}
+
+// The pop-up at the mouse pointer, kept clear of the right and bottom edges.
+int32_t popup_at_mouse(const std::string& items, int mode) {
+  auto& v = vars();
+  const platform::MouseState mouse = platform::mouse_state();
+  const int32_t x = std::min<int32_t>(mouse.x, v.screen_width - 100);
+  const int32_t y = std::min<int32_t>(mouse.y, v.screen_height - 60);
+  v.dialog_choice = platform::popup_menu(items, x, y + 20, mode);
+  if (v.dialog_choice < 1) platform::bell();
+  return v.dialog_choice;
+}
+
+}  // namespace
+
+int32_t choose_popup_item(std::string items) { return popup_at_mouse(items, platform::kPopupCentredOn); }
+
+int32_t choose_popup_item_corner(std::string items) { return popup_at_mouse(items, platform::kPopupAt); }
+
+void sound_alarm() {
+  for (int i = 0; i < 3; ++i) {
+    platform::speaker_on(kAlarmHz);
+    platform::wait_next_tick();
+    platform::speaker_off();
+    platform::pause_ticks(1);
+  }
+}
+
+void show_status_line(std::string message) { draw_status_text(message + " ..."); }
+
+void show_status_line_padded(std::string message) { draw_status_text(message + " ..." + std::string(10, ' ')); }
+
+}  // namespace toolbox

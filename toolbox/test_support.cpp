@@ -1,0 +1,129 @@
+#include "toolbox/test_support.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/backend/png.h"
+#include "platform/font.h"
+#include "platform/record.h"
+#include "platform/screen.h"
+#include "toolbox/frame.h"
+#include "toolbox/state.h"
+
+namespace toolbox::testing {
+
+namespace {
+
+std::filesystem::path fresh_shots_dir() {
+  static int serial = 0;
+  auto dir = std::filesystem::temp_directory_path() /
+             ("toolbox-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::vector<std::pair<std::string, std::string>> with_shots(
+    std::vector<std::pair<std::string, std::string>> options, const std::filesystem::path& shots) {
+  options.emplace_back("shots", shots.string());
+  return options;
+}
+
+platform::Picture read_shot(const std::filesystem::path& dir, const std::string& name) {
+  platform::Picture picture;
+  EXPECT_TRUE(platform::read_png((dir / (name + ".png")).string(), picture)) << name;
+  return picture;
+}
+
+int palette_index(uint32_t rgb) {
+  for (int i = 0; i < 16; ++i)
+    if (platform::palette_rgb(i) == rgb) return i;
+  return -1;
+}
+
+}  // namespace
+
+ToolboxMachine::ToolboxMachine(const std::string& script,
+                               const std::vector<std::pair<std::string, std::string>>& options)
+    : shots_(fresh_shots_dir()), session_(script, with_shots(options, shots_)) {
+  reset_vars();
+  start_frame(frames::kMemoryEditor);
+}
+
+ToolboxMachine::~ToolboxMachine() {
+  std::error_code ignored;
+  std::filesystem::remove_all(shots_, ignored);
+}
+
+int ToolboxMachine::shot_pixel(const std::string& name, int x, int y) const {
+  const platform::Picture p = read_shot(shots_, name);
+  if (p.width == 0) return -1;
+  return palette_index(p.rgb.at(static_cast<size_t>(y) * p.width + x));
+}
+
+ToolboxMachine::Box ToolboxMachine::drawn_box(const std::string& name, int background) const {
+  const platform::Picture p = read_shot(shots_, name);
+  Box b{p.width, p.height, -1, -1};
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (p.rgb[static_cast<size_t>(y) * p.width + x] != platform::palette_rgb(background)) {
+        b.x1 = std::min(b.x1, x);
+        b.y1 = std::min(b.y1, y);
+        b.x2 = std::max(b.x2, x);
+        b.y2 = std::max(b.y2, y);
+      }
+  return b;
+}
+
+std::vector<std::string> record_details(std::string_view kind) {
+  std::vector<std::string> details;
+  for (const auto& r : platform::records())
+    if (r.kind == kind) details.push_back(r.detail);
+  return details;
+}
+
+bool glyph_bit(unsigned char c, int row, int column) {
+  return (platform::glyph_rows(c, 16)[row] >> (7 - column)) & 1;
+}
+
+::testing::AssertionResult shows_text(int x, int y, std::string_view text, int fg, int bg) {
+  for (size_t i = 0; i < text.size(); ++i)
+    for (int row = 0; row < 16; ++row)
+      for (int col = 0; col < 8; ++col) {
+        const int px = x + 8 * static_cast<int>(i) + col, py = y - 15 + row;
+        const int want = glyph_bit(static_cast<unsigned char>(text[i]), row, col) ? fg : bg;
+        if (platform::pixel(px, py) != want)
+          return ::testing::AssertionFailure() << "character " << i << " ('" << text[i] << "') pixel (" << px
+                                               << ", " << py << ") is " << platform::pixel(px, py) << ", not "
+                                               << want;
+      }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult shows_underlined(int x, int y, char c, int fg, int bg) {
+  for (int row = 0; row < 16; ++row)
+    for (int col = 0; col < 8; ++col) {
+      const bool set = glyph_bit(static_cast<unsigned char>(c), row, col) || glyph_bit('_', row, col);
+      if (platform::pixel(x + col, y - 15 + row) != (set ? fg : bg))
+        return ::testing::AssertionFailure() << "pixel (" << x + col << ", " << y - 15 + row << ")";
+    }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult area_is(int x1, int y1, int x2, int y2, int color) {
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x)
+      if (platform::pixel(x, y) != color)
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << platform::pixel(x, y)
+                                             << ", not " << color;
+  return ::testing::AssertionSuccess();
+}
+
+int alarm_count() {
+  int tones = 0;
+  for (const auto& r : platform::records())
+    if (r.kind == "speaker" && r.detail == "3000") ++tones;
+  return tones / 3;
+}
+
+}  // namespace toolbox::testing

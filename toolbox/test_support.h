@@ -1,0 +1,69 @@
+// Helpers of the toolbox's tests: a headless machine with a fresh toolbox state and the
+// frame's screen and colours, and checks of text cells on the headless screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/testing.h"
+
+namespace toolbox::testing {
+
+// A headless machine running `script` and a fresh toolbox state, started by the frame of
+// a program that needs no drive (graphics mode, the layout and colour variables, insert
+// mode, "_" and "KMRGHPOS", the dialog colours). The script's screenshots go to a
+// temporary folder, removed at the end.
+class ToolboxMachine {
+ public:
+  explicit ToolboxMachine(const std::string& script = "",
+                          const std::vector<std::pair<std::string, std::string>>& options = {});
+  ~ToolboxMachine();
+  ToolboxMachine(const ToolboxMachine&) = delete;
+  ToolboxMachine& operator=(const ToolboxMachine&) = delete;
+
+  // The palette index at (x, y) of a screenshot the script took.
+  int shot_pixel(const std::string& name, int x, int y) const;
+
+  // The smallest rectangle of a screenshot holding every pixel not of `background`.
+  struct Box {
+    int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+  };
+  Box drawn_box(const std::string& name, int background) const;
+
+ private:
+  std::filesystem::path shots_;
+  platform::testing::Session session_;
+};
+
+// Whether the 8 x 16 cells from (x, baseline y) show `text` with its glyph pixels in
+// `fg` and the rest in `bg`.
+::testing::AssertionResult shows_text(int x, int y, std::string_view text, int fg, int bg);
+
+// Whether the cell at (x, baseline y) shows letter c with "_" under it, both in fg on bg.
+::testing::AssertionResult shows_underlined(int x, int y, char c, int fg, int bg);
+
+// Whether every pixel of the rectangle (inclusive) has `color`.
+::testing::AssertionResult area_is(int x1, int y1, int x2, int y2, int color);
+
+// Polls the keyboard, which lets the script take its steps, until `ready` holds.
+template <typename Ready>
+void poll_until(Ready ready) {
+  while (!ready()) platform::key_waiting();
+}
+
+// Number of alarms sounded (three speaker tones each).
+int alarm_count();
+
+// The details of every record of a kind, in order.
+std::vector<std::string> record_details(std::string_view kind);
+
+// Whether glyph `c` of the 8 x 16 font has its pixel (column, row) set.
+bool glyph_bit(unsigned char c, int row, int column);
+
+}  // namespace toolbox::testing
