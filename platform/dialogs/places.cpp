@@ -52,7 +52,7 @@ std::string Place::folder() const { return std::string(1, static_cast<char>('A' 
 Place dos_current_place() {
   Place place;
   place.drive = current_drive();
-  if (!current_directory_of(place.drive, place.directory)) place.directory = "\\";
+  if (!current_directory_of(place.drive, place.directory)) place.directory.assign(1, '\\');
   return place;
 }
 
@@ -64,21 +64,23 @@ bool place_exists(const Place& place) {
 
 Place resolve_place(std::string_view path_mask, const Place& base) {
   std::string text = to_upper_437(std::string(path_mask));
-  Place place = base;
-  if (text.size() >= 2 && text[1] == ':' && text[0] >= 'A' && text[0] <= 'Z') {
-    place.drive = text[0] - 'A';
-    text.erase(0, 2);
-    if (place.drive != base.drive && !current_directory_of(place.drive, place.directory)) place = base;
-  }
   const size_t slash = text.rfind('\\');
-  const std::string directory = slash == std::string::npos ? "" : text.substr(0, slash + 1);
-  place.mask = slash == std::string::npos ? text : text.substr(slash + 1);
-  if (place.mask.empty()) place.mask = "*.*";
+  const size_t colon = text.size() >= 2 && text[1] == ':' && text[0] >= 'A' && text[0] <= 'Z' ? 2 : 0;
+  const size_t mask_start = slash == std::string::npos ? colon : slash + 1;
+  Place place = base;
+  place.mask = mask_start < text.size() ? text.substr(mask_start) : "*.*";
+  if (colon) {
+    place.drive = text[0] - 'A';
+    if (place.drive != base.drive && !current_directory_of(place.drive, place.directory)) {
+      place.drive = base.drive;
+      return place;
+    }
+  }
+  const std::string directory = text.substr(colon, mask_start - colon);
   place.directory = normalise(directory.starts_with('\\') ? directory : place.directory + directory);
   if (!place_exists(place) && !current_directory_of(place.drive, place.directory)) {
-    const std::string mask = place.mask;
-    place = base;
-    place.mask = mask;
+    place.drive = base.drive;
+    place.directory = base.directory;
   }
   return place;
 }

@@ -143,7 +143,7 @@ class Selector {
     const int color = highlighted ? dialogs::pair(5).second
                       : entry.directory ? dialogs::pair(2).first
                                         : dialogs::pair(3).first;
-    dialogs::draw_plain_text(row.x1 + 4, row.y2 - 3, entry.directory ? entry.name + "\\" : entry.name, color);
+    dialogs::draw_plain_text(row.x1 + 4, row.y2, entry.directory ? entry.name + "\\" : entry.name, color);
   }
 
   void draw_list() {
