@@ -43,6 +43,10 @@ int rename_file(std::string_view from, std::string_view to);
 int make_directory(std::string_view name);
 int remove_directory(std::string_view name);
 
+// The host path of a file or directory on a host-directory drive; "" for a name on any
+// other drive and for a name that does not exist.
+std::string host_path(std::string_view name);
+
 // --- Directory search (find first / find next) -------------------------------------------
 struct SearchRecord {
   uint8_t attribute = 0;
@@ -78,10 +82,14 @@ ByteString read_channel(int channel, long long count);
 // Writes the bytes; write_line adds CR LF.
 void write_channel(int channel, std::string_view bytes);
 void write_line(int channel, std::string_view bytes);
-// One entry of a text channel: a line feed ends it (a carriage return before it is
-// dropped), a comma ends it unless the entry starts with a double quote (then it runs to
-// the closing quote, which is dropped with the opening one), at most 255 characters;
-// reading at the end of the file is error 62.
+// One entry of a text channel. A carriage return, line feed or comma as its first
+// character gives an empty entry (that character is consumed). Otherwise characters are
+// collected up to a line feed, or up to a comma when the entry does not start with a
+// double quote; in a quoted entry only a comma right after a double quote ends it. The
+// ending character is consumed. Then a carriage return at the end is dropped, and for a
+// quoted entry the closing double quote (the opening one is never part of the entry).
+// At most 255 characters: the 256th is dropped and ends the entry. Reaching the end of
+// the file before the entry has ended is error 62.
 std::string read_entry(int channel);
 
 // --- Date and time texts -----------------------------------------------------------------

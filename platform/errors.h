@@ -20,6 +20,7 @@ inline constexpr int kStoreDirectory = 36;    // the block-store directory is mi
 inline constexpr int kBadWindowNumber = 48;   // a window number outside 1 to 4
 inline constexpr int kPrinter = 57;           // the printer cannot be written
 inline constexpr int kCurrentDirectory = 59;  // the current directory cannot be read
+inline constexpr int kDiskFull = 61;          // a write to a channel found the disk full
 inline constexpr int kEndOfFile = 62;         // a read past the end of a file
 inline constexpr int kToolFailed = 70;        // a started tool did not end with exit code 0
 }  // namespace error

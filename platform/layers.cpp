@@ -1,6 +1,7 @@
 // The platform layers above the screen, registered with the machine in the order they
 // start: each layer's start hook installs its services, its stop hook closes what it opened.
 #include "platform/dialogs.h"
+#include "platform/drives.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/program.h"
@@ -15,6 +16,8 @@ void start_windows(const MachineOptions&) { reset_windows(); }
 
 void install_platform_layers() {
   install_memory_layer();
+  on_machine_start(&start_dos);
+  on_machine_stop(&stop_dos);
   on_machine_start(&start_dialogs);
   on_machine_start(&start_windows);
   on_machine_stop(&reset_windows);

@@ -277,9 +277,9 @@ TEST(DosMemoryBlocks, InterruptServices) {
   call_interrupt(0x21, regs);
   EXPECT_TRUE(regs.carry());
   EXPECT_EQ(regs.ax & 0xFFFF, 9u);
-  // Functions of INT 21h that the memory layer does not serve stay with the DOS layer.
+  // Functions of INT 21h that no layer serves are refused.
   regs = {};
-  regs.ax = 0x1900;
+  regs.ax = 0x6000;
   call_interrupt(0x21, regs);
   EXPECT_TRUE(regs.carry());
 }

@@ -1,0 +1,200 @@
+// The machine's drive table, the INT 21h drive and clock services, the printer, the
+// channels and the host-directory drives.
+#include "platform/dos.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/drives.h"
+#include "platform/errors.h"
+#include "platform/fat/test_images.h"
+#include "platform/interrupts.h"
+#include "platform/testing.h"
+
+namespace platform {
+namespace {
+
+using fat::testing::read_file;
+using fat::testing::TempFolder;
+using fat::testing::write_file;
+using Options = std::vector<std::pair<std::string, std::string>>;
+
+RegisterBlock call(int number, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+  RegisterBlock r;
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  r.dx = dx;
+  call_interrupt(number, r);
+  return r;
+}
+
+// The drive letters as the programs find them: select each drive, read the current one back.
+std::string list_drives() {
+  const int start = call(0x21, 0x1900).al();
+  std::string letters;
+  for (int d = 0; d < 26; ++d) {
+    call(0x21, 0x0E00, 0, 0, static_cast<uint16_t>(d));
+    if (call(0x21, 0x1900).al() == d) letters += static_cast<char>('A' + d);
+  }
+  call(0x21, 0x0E00, 0, 0, static_cast<uint16_t>(start));
+  return letters;
+}
+
+int error_number(void (*body)()) {
+  try {
+    body();
+  } catch (const UnhandledError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+class Machine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(folder.file("c/DOS/SUB"));
+    std::filesystem::create_directories(folder.file("d"));
+    write_file(folder.file("c/README.TXT"), "readme");
+    fat::testing::make_floppy(folder.file("a.img"));
+  }
+  Options drives() const {
+    return {{"drive", "A=" + folder.file("a.img")}, {"drive", "C=" + folder.file("c")}, {"drive", "D=" + folder.file("d")}};
+  }
+  TempFolder folder;
+};
+
+TEST_F(Machine, DrivesAreFoundBySelectingThem) {
+  Options options = drives();
+  options.push_back({"current", "C:\\DOS\\SUB"});
+  testing::Session session("", options);
+  EXPECT_EQ(list_drives(), "ACD");
+  EXPECT_EQ(current_drive(), 2);
+  // Selecting a missing drive leaves the current one; AL tells the number of drive letters.
+  EXPECT_EQ(call(0x21, 0x0E00, 0, 0, 1).al(), 5);
+  EXPECT_EQ(current_drive(), 2);
+  std::string directory;
+  ASSERT_TRUE(get_current_directory(0, directory));
+  EXPECT_EQ(directory, "\\DOS\\SUB");
+  ASSERT_TRUE(get_current_directory(4, directory));
+  EXPECT_EQ(directory, "\\");
+  EXPECT_FALSE(get_current_directory(2, directory));
+}
+
+TEST_F(Machine, CurrentDirectoryThroughInt21) {
+  Options options = drives();
+  options.push_back({"current", "c:\\dos"});
+  testing::Session session("", options);
+  std::string buffer(64, '*');
+  const FarAddress address = address_of(buffer);
+  RegisterBlock r;
+  r.ax = 0x4700;
+  r.dx = 3;
+  r.ds = address.segment;
+  r.si = address.offset;
+  call_interrupt(0x21, r);
+  EXPECT_FALSE(r.carry());
+  EXPECT_EQ(buffer.substr(0, 4), std::string("DOS\0", 4));
+  r.ax = 0x4700;
+  r.dx = 2;  // B: does not exist
+  call_interrupt(0x21, r);
+  EXPECT_TRUE(r.carry());
+  EXPECT_EQ(r.ax & 0xFFFF, 15u);
+}
+
+TEST_F(Machine, RemovableMediaTest) {
+  Options options = drives();
+  options.push_back({"drive", "B"});
+  testing::Session session("", options);
+  struct Case {
+    uint8_t drive;
+    bool carry;
+    uint16_t ax;
+  };
+  for (const Case c : {Case{1, false, 0}, Case{2, false, 0}, Case{3, false, 1}, Case{4, false, 1}, Case{5, true, 15},
+                       Case{0, false, 1}}) {
+    SCOPED_TRACE(c.drive);
+    const RegisterBlock r = call(0x21, 0x4408, c.drive);
+    EXPECT_EQ(r.carry(), c.carry);
+    EXPECT_EQ(r.ax & 0xFFFF, c.ax);
+  }
+  // A: and B: are selectable, the empty B: answers "not ready".
+  EXPECT_EQ(list_drives(), "ABCD");
+  SearchRecord entry;
+  EXPECT_EQ(find_first("B:\\*.*", 0x3F, entry), -21);
+  EXPECT_EQ(free_space(2), 0);
+}
+
+TEST_F(Machine, DateAndTimeComeFromTheMachineClock) {
+  Options options = drives();
+  options.push_back({"date", "2024-12-10"});
+  options.push_back({"time", "13:05:08"});
+  testing::Session session("", options);
+  const RegisterBlock d = call(0x21, 0x2A00);
+  EXPECT_EQ(d.al(), 2);  // Tuesday
+  EXPECT_EQ(d.cx & 0xFFFF, 2024u);
+  EXPECT_EQ(d.dh(), 12);
+  EXPECT_EQ(d.dl(), 10);
+  const RegisterBlock t = call(0x21, 0x2C00);
+  EXPECT_EQ(t.ch(), 13);
+  EXPECT_EQ(t.cl(), 5);
+  EXPECT_EQ(t.dh(), 8);
+  EXPECT_EQ(date_text(), "10.12.2024");
+  EXPECT_EQ(time_text(), "13:05:08");
+  set_date_format_us(true);
+  EXPECT_EQ(date_text(), "12/10/2024");
+}
+
+TEST_F(Machine, PrinterStatusAndOutput) {
+  const std::string printed = folder.file("printer.out");
+  write_file(printed, "before|");
+  {
+    Options options = drives();
+    options.push_back({"printer", printed});
+    testing::Session session("", options);
+    for (uint16_t port = 0; port < 4; ++port) EXPECT_EQ(call(0x17, 0x0200, 0, 0, port).ah(), port == 0 ? 0x90 : 0x00);
+    open_channel(3, 'o', "lpt1:");
+    std::string every_byte;
+    for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
+    write_channel(3, std::string("\x1B@\x1BM", 4));
+    write_line(3, every_byte);
+    close_channel(3);
+  }
+  std::string expected = "before|\x1B@\x1BM";
+  for (int b = 0; b < 256; ++b) expected += static_cast<char>(b);
+  EXPECT_EQ(read_file(printed), expected + "\r\n");
+
+  testing::Session without_printer("", drives());
+  for (uint16_t port = 0; port < 4; ++port) EXPECT_EQ(call(0x17, 0x0200, 0, 0, port).ah() & 0x90, 0);
+  EXPECT_EQ(error_number([] { open_channel(3, 'o', "LPT1:"); }), error::kPrinter);
+  EXPECT_FALSE(channel_open(3));
+}
+
+TEST_F(Machine, BadOptionsStopTheStart) {
+  for (const Options& bad : std::vector<Options>{{{"drive", "C=" + folder.file("missing.img")}},
+                                                 {{"drive", "1=" + folder.file("c")}},
+                                                 {{"drive", "C"}},
+                                                 {{"current", "Q:\\"}},
+                                                 {{"drive", "C=" + folder.file("c")}, {"current", "C:\\NOPE"}},
+                                                 {{"disk-fault", "C=zz"}}}) {
+    SCOPED_TRACE(bad.front().second);
+    EXPECT_THROW(testing::Session("", bad), std::invalid_argument);
+  }
+}
+
+TEST_F(Machine, DefaultIsTheWorkingDirectoryAsC) {
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.file("c"));
+  {
+    testing::Session session;
+    EXPECT_EQ(list_drives(), "C");
+    EXPECT_TRUE(file_exists("C:\\readme.txt"));
+    EXPECT_EQ(host_path("README.TXT"), folder.file("c") + "/README.TXT");
+  }
+  std::filesystem::current_path(before);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,327 @@
+// A drive on a host directory: the same file services on the host's files, which appear
+// under their 8.3 names in upper case (a host name that does not fit 8.3 is not listed).
+// Such a drive has no sectors.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <map>
+
+#include "platform/clock.h"
+#include "platform/dos/private/drive.h"
+
+namespace platform::dos {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The 8.3 name of a host name; FALSE when it does not fit (its upper-case form must be
+// exactly NAME.EXT).
+bool short_name_of(const std::string& host, fat::ShortName& name) {
+  if (!fat::to_short_name(host, name) || host == "." || host == "..") return false;
+  std::string upper = host;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  return fat::from_short_name(name) == upper;
+}
+
+// The entries of a host directory that fit 8.3, by short name (the first host name in
+// byte order wins when two differ only in case), in host-name order.
+std::vector<std::pair<std::string, fat::ShortName>> host_entries(const std::string& directory) {
+  std::map<std::string, fat::ShortName> by_host;
+  std::error_code error;
+  for (const auto& item : fs::directory_iterator(directory, error)) {
+    fat::ShortName name;
+    const std::string host = item.path().filename().string();
+    if (short_name_of(host, name)) by_host.emplace(host, name);
+  }
+  std::vector<std::pair<std::string, fat::ShortName>> out;
+  for (const auto& [host, name] : by_host)
+    if (std::none_of(out.begin(), out.end(), [&](const auto& e) { return e.second == name; }))
+      out.emplace_back(host, name);
+  return out;
+}
+
+void stamp_from(time_t when, Entry& entry) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  if (local.tm_year < 80) {
+    entry.date = 1 << 5 | 1;
+    entry.time = 0;
+    return;
+  }
+  entry.date = static_cast<uint16_t>(std::min(local.tm_year - 80, 127) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+  entry.time = static_cast<uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+}
+
+// Entry fields from the host's; FALSE for what is neither a file nor a directory.
+bool describe(const std::string& host, const fat::ShortName& name, Entry& entry) {
+  struct stat st {};
+  if (::stat(host.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return false;
+  entry.name = name;
+  entry.attribute = S_ISDIR(st.st_mode) ? fat::kAttrDirectory : fat::kAttrArchive;
+  if (!(st.st_mode & S_IWUSR)) entry.attribute |= fat::kAttrReadOnly;
+  entry.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint32_t>(std::min<uint64_t>(st.st_size, 0xFFFFFFFFu));
+  stamp_from(st.st_mtime, entry);
+  return true;
+}
+
+class HostScan : public DirectoryScan {
+ public:
+  HostScan(std::string directory, bool root) : directory_(std::move(directory)) {
+    if (!root) {
+      dots_.push_back({directory_, fat::ShortName{'.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}});
+      dots_.push_back({directory_ + "/..", fat::ShortName{'.', '.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}});
+    }
+    for (auto& [host, name] : host_entries(directory_)) dots_.push_back({directory_ + "/" + host, name});
+  }
+  bool next(Entry& entry, int& error) override {
+    error = 0;
+    while (at_ < dots_.size()) {
+      const auto& [host, name] = dots_[at_++];
+      if (describe(host, name, entry)) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::string directory_;
+  std::vector<std::pair<std::string, fat::ShortName>> dots_;
+  size_t at_ = 0;
+};
+
+class HostFile : public OpenFile {
+ public:
+  HostFile(int fd, bool writable) : fd_(fd), writable_(writable) {}
+  ~HostFile() override { close(); }
+  int read(uint8_t* out, size_t count, size_t& done) override {
+    done = 0;
+    while (done < count) {
+      const ssize_t n = ::pread(fd_, out + done, count - done, static_cast<off_t>(position_ + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return code::kReadFault;
+      if (n == 0) break;
+      done += static_cast<size_t>(n);
+    }
+    position_ += done;
+    return 0;
+  }
+  int write(const uint8_t* data, size_t count, size_t& done) override {
+    done = 0;
+    if (!writable_) return code::kAccessDenied;
+    while (done < count) {
+      const ssize_t n = ::pwrite(fd_, data + done, count - done, static_cast<off_t>(position_ + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        position_ += done;
+        return errno == ENOSPC ? 0 : code::kWriteFault;
+      }
+      done += static_cast<size_t>(n);
+    }
+    position_ += done;
+    written_ = true;
+    return 0;
+  }
+  void seek(uint64_t position) override { position_ = position; }
+  uint64_t position() const override { return position_; }
+  uint64_t length() const override {
+    struct stat st {};
+    return fstat(fd_, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  }
+  int close() override {
+    if (fd_ < 0) return 0;
+    if (written_) stamp_now();
+    const int r = ::close(fd_);
+    fd_ = -1;
+    return r == 0 ? 0 : code::kWriteFault;
+  }
+
+ private:
+  // A written file carries the machine's clock, as on a DOS disk.
+  void stamp_now() {
+    const DateTime t = now();
+    std::tm local{};
+    local.tm_year = t.year - 1900;
+    local.tm_mon = t.month - 1;
+    local.tm_mday = t.day;
+    local.tm_hour = t.hour;
+    local.tm_min = t.minute;
+    local.tm_sec = t.second;
+    local.tm_isdst = -1;
+    const timespec times[2] = {{mktime(&local), 0}, {mktime(&local), 0}};
+    futimens(fd_, times);
+  }
+
+  int fd_;
+  bool writable_;
+  bool written_ = false;
+  uint64_t position_ = 0;
+};
+
+class HostDrive : public Drive {
+ public:
+  HostDrive(std::string root, bool read_only, long long free_bytes)
+      : root_(std::move(root)), read_only_(read_only), free_bytes_(free_bytes) {}
+
+  DiskStatus read_sectors(uint32_t, uint32_t, uint8_t*) override { return kNoSectors; }
+  DiskStatus write_sectors(uint32_t, uint32_t, const uint8_t*) override { return kNoSectors; }
+
+  int scan(const Path& directory, std::unique_ptr<DirectoryScan>& out) override {
+    std::string host;
+    if (!find(directory, host) || !fs::is_directory(host)) return code::kPathNotFound;
+    out = std::make_unique<HostScan>(host, directory.empty());
+    return 0;
+  }
+
+  int stat(const Path& path, Entry& entry) override {
+    std::string host;
+    if (path.empty()) return code::kPathNotFound;
+    if (const int e = existing(path, host)) return e;
+    fat::ShortName name;
+    fat::to_short_name(path.back(), name);
+    return describe(host, name, entry) ? 0 : code::kFileNotFound;
+  }
+
+  int open(const Path& path, OpenMode mode, std::unique_ptr<OpenFile>& out) override {
+    std::string host;
+    int e = existing(path, host);
+    const bool writes = mode != OpenMode::kRead;
+    if (e == code::kFileNotFound && (mode == OpenMode::kCreate || mode == OpenMode::kAppend)) e = new_name(path, host);
+    if (e) return e;
+    if (writes && read_only_) return code::kWriteProtected;
+    if (fs::is_directory(host)) return code::kAccessDenied;
+    int flags = writes ? O_RDWR | O_CREAT : O_RDONLY;
+    if (mode == OpenMode::kCreate) flags |= O_TRUNC;
+    const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd < 0) return errno == ENOENT ? code::kPathNotFound : code::kAccessDenied;
+    auto file = std::make_unique<HostFile>(fd, writes);
+    if (mode == OpenMode::kAppend) file->seek(file->length());
+    out = std::move(file);
+    return 0;
+  }
+
+  int remove_file(const Path& path) override {
+    std::string host;
+    if (const int e = changeable(path, host)) return e;
+    Entry entry;
+    if (!describe(host, {}, entry) || (entry.attribute & (fat::kAttrDirectory | fat::kAttrReadOnly)))
+      return code::kAccessDenied;
+    return ::unlink(host.c_str()) == 0 ? 0 : code::kAccessDenied;
+  }
+
+  int rename(const Path& from, const Path& to) override {
+    std::string source, target;
+    if (const int e = changeable(from, source)) return e;
+    if (const int e = new_name(to, target)) return e;
+    return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : code::kAccessDenied;
+  }
+
+  int make_directory(const Path& path) override {
+    std::string host;
+    if (read_only_) return code::kWriteProtected;
+    if (const int e = new_name(path, host)) return e;
+    return ::mkdir(host.c_str(), 0755) == 0 ? 0 : code::kAccessDenied;
+  }
+
+  int remove_directory(const Path& path) override {
+    std::string host;
+    if (const int e = changeable(path, host)) return e;
+    if (!fs::is_directory(host)) return code::kAccessDenied;
+    return ::rmdir(host.c_str()) == 0 ? 0 : code::kAccessDenied;
+  }
+
+  int space(Space& space) override {
+    // 32 KB clusters, at most FFFFh of them: what a DOS of the time could report.
+    constexpr uint64_t kCluster = 32768;
+    uint64_t free = 0, total = 0;
+    struct statvfs st {};
+    if (statvfs(root_.c_str(), &st) == 0) {
+      free = uint64_t{st.f_bavail} * st.f_frsize;
+      total = uint64_t{st.f_blocks} * st.f_frsize;
+    }
+    if (free_bytes_ >= 0) free = static_cast<uint64_t>(free_bytes_), total = std::max(total, free);
+    space = Space{64, 512, static_cast<uint32_t>(std::min<uint64_t>(free / kCluster, 0xFFFF)),
+                  static_cast<uint32_t>(std::min<uint64_t>(total / kCluster, 0xFFFF))};
+    return 0;
+  }
+
+  std::string host_path(const Path& path) override {
+    std::string host;
+    return existing(path, host) == 0 ? host : std::string();
+  }
+
+ private:
+  // The host path of an existing entry, each component found among the 8.3 names.
+  bool find(const Path& path, std::string& host) const {
+    host = root_;
+    for (const auto& part : path) {
+      fat::ShortName want;
+      if (!fat::to_short_name(part, want)) return false;
+      const auto entries = host_entries(host);
+      const auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.second == want; });
+      if (it == entries.end()) return false;
+      host += "/" + it->first;
+    }
+    return true;
+  }
+
+  int existing(const Path& path, std::string& host) const {
+    if (find(path, host)) return 0;
+    if (path.empty()) return code::kPathNotFound;
+    std::string parent;
+    const Path up(path.begin(), path.end() - 1);
+    return find(up, parent) && fs::is_directory(parent) ? code::kFileNotFound : code::kPathNotFound;
+  }
+
+  // The host path for a new entry: its directory must exist, the name must not.
+  int new_name(const Path& path, std::string& host) const {
+    fat::ShortName name;
+    if (path.empty() || !fat::to_short_name(path.back(), name)) return code::kPathNotFound;
+    if (read_only_) return code::kWriteProtected;
+    std::string ignored;
+    if (find(path, ignored)) return code::kAccessDenied;
+    const Path up(path.begin(), path.end() - 1);
+    if (!find(up, host) || !fs::is_directory(host)) return code::kPathNotFound;
+    host += "/" + fat::from_short_name(name);
+    return 0;
+  }
+
+  int changeable(const Path& path, std::string& host) const {
+    if (path.empty()) return code::kAccessDenied;
+    if (const int e = existing(path, host)) return e;
+    return read_only_ ? code::kWriteProtected : 0;
+  }
+
+  std::string root_;
+  bool read_only_;
+  long long free_bytes_;
+};
+
+// A removable drive without a disk.
+class EmptyDrive : public Drive {
+ public:
+  DiskStatus read_sectors(uint32_t, uint32_t, uint8_t*) override { return kNoDisk; }
+  DiskStatus write_sectors(uint32_t, uint32_t, const uint8_t*) override { return kNoDisk; }
+  int scan(const Path&, std::unique_ptr<DirectoryScan>&) override { return code::kNotReady; }
+  int stat(const Path&, Entry&) override { return code::kNotReady; }
+  int open(const Path&, OpenMode, std::unique_ptr<OpenFile>&) override { return code::kNotReady; }
+  int remove_file(const Path&) override { return code::kNotReady; }
+  int rename(const Path&, const Path&) override { return code::kNotReady; }
+  int make_directory(const Path&) override { return code::kNotReady; }
+  int remove_directory(const Path&) override { return code::kNotReady; }
+  int space(Space&) override { return code::kNotReady; }
+};
+
+}  // namespace
+
+std::unique_ptr<Drive> make_host_drive(const std::string& directory, bool read_only, long long free_bytes) {
+  return std::make_unique<HostDrive>(directory, read_only, free_bytes);
+}
+
+std::unique_ptr<Drive> make_empty_drive() { return std::make_unique<EmptyDrive>(); }
+
+}  // namespace platform::dos

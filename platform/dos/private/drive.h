@@ -1,0 +1,131 @@
+// A drive of the machine: one interface, three kinds (a FAT image, a host directory, a
+// removable drive without a disk). Paths handed to a drive are canonical: the directory
+// components from its root, upper case, without "." or "..".
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fat/names.h"
+
+namespace platform::dos {
+
+// DOS error codes.
+namespace code {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidDrive = 15;
+inline constexpr int kCurrentDirectory = 16;
+inline constexpr int kNotSameDevice = 17;
+inline constexpr int kNoMoreFiles = 18;
+inline constexpr int kWriteProtected = 19;
+inline constexpr int kNotReady = 21;
+inline constexpr int kUnknownMedia = 26;
+inline constexpr int kWriteFault = 29;
+inline constexpr int kReadFault = 30;
+inline constexpr int kGeneralFailure = 31;
+}  // namespace code
+
+// The outcome of an absolute sector transfer: on failure the BIOS status (AH) and the
+// critical-error code (AL) that a real disk gives.
+struct DiskStatus {
+  bool ok = true;
+  uint8_t ah = 0;
+  uint8_t al = 0;
+};
+inline constexpr DiskStatus kDiskOk{};
+inline constexpr DiskStatus kWriteProtect{false, 0x03, 0x00};   // write-protect fault / error
+inline constexpr DiskStatus kNoDisk{false, 0x80, 0x02};         // no response / drive not ready
+inline constexpr DiskStatus kSectorNotFound{false, 0x04, 0x08};  // sector not found
+inline constexpr DiskStatus kNoSectors{false, 0x01, 0x03};      // bad command / unknown command
+inline constexpr DiskStatus kHostReadError{false, 0x20, 0x0B};  // controller failure / read fault
+inline constexpr DiskStatus kHostWriteError{false, 0x20, 0x0A};  // controller failure / write fault
+inline constexpr DiskStatus kBadBuffer{false, 0x01, 0x0C};      // bad command / general failure
+
+using Path = std::vector<std::string>;
+
+// One directory entry as a search sees it.
+struct Entry {
+  fat::ShortName name{};
+  uint8_t attribute = 0;
+  uint16_t time = 0;
+  uint16_t date = 0;
+  uint32_t size = 0;
+};
+
+// Walks the entries of one directory in its own order.
+class DirectoryScan {
+ public:
+  virtual ~DirectoryScan() = default;
+  // The next entry; FALSE at the end. A failure ends the scan with its DOS code in `error`.
+  virtual bool next(Entry& entry, int& error) = 0;
+};
+
+// An open file. Byte counts are exact: no translation in either direction.
+class OpenFile {
+ public:
+  virtual ~OpenFile() = default;
+  // DOS codes; done says how many bytes moved.
+  virtual int read(uint8_t* out, size_t count, size_t& done) = 0;
+  virtual int write(const uint8_t* data, size_t count, size_t& done) = 0;
+  virtual void seek(uint64_t position) = 0;
+  virtual uint64_t position() const = 0;
+  virtual uint64_t length() const = 0;
+  virtual int close() = 0;
+};
+
+enum class OpenMode : uint8_t {
+  kRead,    // "i": an existing file, read only
+  kCreate,  // "o": created, or emptied when it exists
+  kAppend,  // "a": created when missing, positioned at its end
+  kUpdate,  // "u": an existing file, read and written in place
+};
+
+// What INT 21h AH=36h reports.
+struct Space {
+  uint32_t sectors_per_cluster = 0;
+  uint32_t bytes_per_sector = 0;
+  uint32_t free_clusters = 0;
+  uint32_t total_clusters = 0;
+};
+
+class Drive {
+ public:
+  virtual ~Drive() = default;
+
+  // Absolute sectors (INT 25h/26h).
+  virtual DiskStatus read_sectors(uint32_t first, uint32_t count, uint8_t* out) = 0;
+  virtual DiskStatus write_sectors(uint32_t first, uint32_t count, const uint8_t* data) = 0;
+  // Bytes per sector of the transfers (512 for a drive without sectors).
+  virtual uint32_t sector_size() const { return 512; }
+
+  // Files and directories; results are DOS codes.
+  virtual int scan(const Path& directory, std::unique_ptr<DirectoryScan>& out) = 0;
+  virtual int stat(const Path& path, Entry& entry) = 0;
+  virtual int open(const Path& path, OpenMode mode, std::unique_ptr<OpenFile>& out) = 0;
+  virtual int remove_file(const Path& path) = 0;
+  virtual int rename(const Path& from, const Path& to) = 0;
+  virtual int make_directory(const Path& path) = 0;
+  virtual int remove_directory(const Path& path) = 0;
+  virtual int space(Space& space) = 0;
+  // The host file or directory behind a path; "" where there is none.
+  virtual std::string host_path(const Path&) { return {}; }
+
+  Path current;  // the drive's current directory
+  bool removable = false;
+};
+
+std::unique_ptr<Drive> make_empty_drive();
+// Opens an image file: FALSE when it cannot be opened.
+std::unique_ptr<Drive> make_image_drive(const std::string& image, bool read_only);
+// free_bytes below 0: the host file system's own figure.
+std::unique_ptr<Drive> make_host_drive(const std::string& directory, bool read_only, long long free_bytes);
+
+// DOS date and time words of the machine's clock now.
+uint16_t dos_date_now();
+uint16_t dos_time_now();
+
+}  // namespace platform::dos

@@ -1,0 +1,72 @@
+// The DOS layer's state: one per process, built afresh at every machine start.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/dos/private/drive.h"
+#include "platform/interrupts.h"
+
+namespace platform::dos {
+
+struct Channel {
+  char mode = 'i';
+  bool printer = false;
+  std::unique_ptr<OpenFile> file;
+};
+
+// A directory search in progress.
+struct Search {
+  int drive = 0;
+  fat::ShortName pattern{};
+  uint8_t attributes = 0;
+  std::unique_ptr<DirectoryScan> scan;
+};
+
+struct Fault {
+  bool on = false;
+  uint8_t ah = 0, al = 0;
+};
+
+struct DosState {
+  std::array<std::unique_ptr<Drive>, 26> drives;
+  int current_drive = 2;
+  std::string printer;  // host file of LPT1, "" for none
+  bool date_us = false;
+  long long host_free = -1;
+  std::map<int, Channel> channels;
+  Search call_search;                       // of find_first/find_next
+  std::map<uint32_t, Search> dta_searches;  // of INT 21h 4Eh/4Fh, by the id kept in the DTA
+  uint32_t next_search_id = 1;
+  FarAddress dta{0, 0x80};
+  std::array<Fault, 26> read_faults, write_faults;
+};
+
+DosState& state();
+
+// The drive of a number (0 = A:); null when it does not exist.
+Drive* drive_at(int drive);
+
+// A DOS name taken apart: its drive and its canonical path (a name without a drive or a
+// leading "\" goes from the drive's current directory). The last component may be a
+// search pattern. Results are DOS codes.
+struct DosName {
+  int drive = 0;
+  Path path;
+};
+int parse_name(std::string_view name, DosName& out);
+// "LPT1:", "LPT1" or "PRN", in any case.
+bool is_printer_name(std::string_view name);
+
+// Directory search shared by find_first and INT 21h 4Eh: the first match, or a DOS code.
+int start_search(std::string_view mask, int attributes, Search& search, Entry& entry);
+int continue_search(Search& search, Entry& entry);
+
+void install_interrupts();
+void close_channels();
+
+}  // namespace platform::dos

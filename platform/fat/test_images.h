@@ -1,0 +1,65 @@
+// Disk images for tests, made and judged by the outside tools: mkfs.fat makes them,
+// mcopy/mmd fill them, mdir/mtype/minfo/fsck.fat look at them. Each suite works in a
+// temporary folder that is removed afterwards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::fat::testing {
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+struct CommandResult {
+  int status = -1;
+  std::string output;  // standard output and standard error
+};
+
+std::string quote(const std::string& text);
+CommandResult run_command(const std::string& command);
+// Runs a command and fails the current test (with its output) when it does not end with 0.
+std::string must_run(const std::string& command);
+
+// An image as mtools names it: the file, and "@@offset" for a partition.
+struct ImageSpec {
+  std::string path;
+  uint64_t offset = 0;
+  std::string mtools() const;
+};
+
+// A 1.44 MB FAT12 floppy with the volume label.
+ImageSpec make_floppy(const std::string& path, const std::string& label = "TARNWEL");
+// A FAT16 hard-disk image of `megabytes` MB with 2 KB clusters; partitioned: an MBR
+// whose first partition (type 06h, from sector 2048) holds the volume.
+ImageSpec make_hard_disk(const std::string& path, int megabytes, bool partitioned);
+
+// Outside tools on an image; paths on the image are DOS-like ("SUB/FILE.TXT").
+void mcopy_in(const ImageSpec& image, const std::string& host_file, const std::string& target);
+void mmd(const ImageSpec& image, const std::string& directory);
+void mdel(const ImageSpec& image, const std::string& file);
+std::string mtype(const ImageSpec& image, const std::string& file);
+// The names of a directory (upper case, sorted, "." and ".." left out) as mdir lists them.
+std::vector<std::string> mdir_names(const ImageSpec& image, const std::string& directory);
+// The free bytes that mdir reports.
+uint64_t mdir_free_bytes(const ImageSpec& image);
+// fsck.fat -n on the volume: its output, empty when the volume is clean.
+std::string fsck_problems(const ImageSpec& image);
+
+void write_file(const std::string& path, const std::string& bytes);
+std::string read_file(const std::string& path);
+// count bytes of a repeatable pattern that differs with the seed.
+std::string pattern_bytes(size_t count, unsigned seed);
+
+}  // namespace platform::fat::testing
