@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/dos.h"
+#include "platform/errors.h"
+#include "platform/fat/test_images.h"
 #include "platform/mouse.h"
 #include "platform/program.h"
 #include "platform/record.h"
@@ -30,18 +33,29 @@ struct JobSeen {
   int video_mode = 0;
   int32_t output_device = 0;
   uint8_t output_hex = 0;
+  int current_drive = -1;  // the DOS current drive, 0 = A:
 };
 JobSeen job_seen;
-bool cleanup_ran = false;
+// The video mode when the cleanup ran, 0 when it did not.
+int cleanup_mode = 0;
+// A drive letter the job makes current, 0 for none.
+int32_t job_selects = 0;
 
 void job() {
   job_seen.ran = true;
   job_seen.video_mode = platform::video_mode();
   job_seen.output_device = vars().output_device;
   job_seen.output_hex = vars().output_hex;
+  job_seen.current_drive = platform::current_drive();
+  if (job_selects) select_drive_letter(job_selects);
 }
 
-void cleanup() { cleanup_ran = true; }
+void cleanup() { cleanup_mode = platform::video_mode(); }
+
+void forget_runs() {
+  job_seen = {};
+  cleanup_mode = 0;
+}
 
 // The profile that the program body below runs.
 const FrameProfile* profile_to_run = nullptr;
@@ -53,8 +67,7 @@ int run_program_with(const FrameProfile& profile, const std::string& script) {
   const auto path = std::filesystem::temp_directory_path() / ("toolbox-frame-" + std::to_string(::getpid()) + ".script");
   std::ofstream(path) << script;
   reset_vars();
-  job_seen = {};
-  cleanup_ran = false;
+  forget_runs();
   profile_to_run = &profile;
   const std::string script_path = path.string();
   const char* argv[] = {"frame-test", "--script", script_path.c_str()};
@@ -161,6 +174,144 @@ TEST(Frame, OutputQuestionsAndTheirCancels) {
     EXPECT_EQ(platform::count_records("popup"), c.popups);
     EXPECT_EQ(alarm_count(), c.alarms);
   }
+}
+
+// The frame run in the test's own machine: a floppy image as A:, host folders as C: and
+// D:, C:\DOS current at start.
+class FrameOnDrives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(folder.file("c/DOS"));
+    std::filesystem::create_directories(folder.file("d"));
+    platform::fat::testing::make_floppy(folder.file("a.img"));
+  }
+
+  struct Run {
+    int exit_code = 0;
+    int final_mode = 0;
+    int final_drive = -1;
+  };
+  // Runs the frame in a machine of its own; an early end gives its exit code.
+  Run run(const FrameProfile& profile, const std::string& script, void (*start_values)() = nullptr) {
+    testing::ToolboxMachine machine(script, {{"drive", "A=" + folder.file("a.img")},
+                                             {"drive", "C=" + folder.file("c")},
+                                             {"drive", "D=" + folder.file("d")},
+                                             {"current", "C:\\DOS"}});
+    reset_vars();
+    forget_runs();
+    Run result;
+    try {
+      run_frame(profile, {.start_values = start_values, .job = &job, .cleanup = &cleanup});
+    } catch (const platform::ProgramEnd& end) {
+      result.exit_code = end.code;
+    }
+    result.final_mode = platform::video_mode();
+    result.final_drive = platform::current_drive();
+    return result;
+  }
+
+  platform::fat::testing::TempFolder folder;
+};
+
+constexpr int kC = 2, kD = 3;
+
+TEST_F(FrameOnDrives, DirectoryFormListsTheDrivesAndStartsOnTheStartDrive) {
+  const Run r = run(frames::kSectorEditor, "key Enter\nkey Enter\n");
+  EXPECT_EQ(vars().drive_letters, "ACD");
+  EXPECT_EQ(vars().current_path, "C:\\DOS\\");
+  EXPECT_EQ(vars().current_drive_letter, 'C');
+  EXPECT_EQ(vars().start_drive_letter, 'C');
+  EXPECT_EQ(vars().date_text, "Tue, Dec 10/24");
+  EXPECT_EQ(job_seen.current_drive, kC);
+  EXPECT_EQ(r.final_mode, platform::kModeText);
+  EXPECT_EQ(r.final_drive, kC);
+}
+
+TEST_F(FrameOnDrives, DriveFormAndTheDrivePanelPosition) {
+  run(frames::kSectorWipe, "");
+  EXPECT_EQ(vars().current_path, "");
+  EXPECT_EQ(vars().current_drive_letter, 'C');
+  EXPECT_EQ(vars().start_drive_letter, 'C');
+  EXPECT_EQ(vars().drive_letters, "ACD");
+  EXPECT_EQ(vars().drive_panel_x, 20);
+  EXPECT_EQ(vars().drive_panel_y, 20);
+  EXPECT_EQ(vars().date_text, "");
+}
+
+TEST_F(FrameOnDrives, DiskLabelRunsOnTheLastDriveAndEndsOnTheStartDrive) {
+  const Run r = run(frames::kDiskLabel, "");
+  EXPECT_EQ(vars().drive_letters, "ACD");
+  EXPECT_EQ(vars().start_drive_letter, 'C');
+  EXPECT_EQ(vars().current_drive_letter, 0);  // the drive form sets only the start drive
+  EXPECT_EQ(job_seen.current_drive, kD);
+  EXPECT_EQ(r.final_drive, kC);
+  EXPECT_EQ(r.final_mode, platform::kModeText);
+}
+
+TEST_F(FrameOnDrives, AJobThatChangesTheDriveStillEndsOnTheStartDrive) {
+  job_selects = 'A';
+  for (const FrameProfile* profile : {&frames::kSectorWipe, &frames::kDiskFormat, &frames::kFileTrace}) {
+    SCOPED_TRACE(profile->title);
+    const Run r = run(*profile, "key Enter\nkey Enter\n");
+    ASSERT_TRUE(job_seen.ran);
+    EXPECT_EQ(r.final_drive, kC);
+  }
+  job_selects = 0;
+}
+
+TEST_F(FrameOnDrives, CancelledOutputToAndTheClosingSteps) {
+  struct Case {
+    const char* name;
+    const FrameProfile* profile;
+    const char* script;
+    int exit_code;
+    bool job_runs;
+    int final_mode;
+    int final_drive;
+    int cleanup_mode;  // 0: no cleanup
+    int bells, alarms;
+  };
+  constexpr int kText = platform::kModeText, kGraphics = platform::kModeGraphics;
+  const Case cases[] = {
+      {"drive-info: Esc skips the report", &frames::kDriveInfo, "key Esc", 0, false, kText, kC, 0, 1, 0},
+      {"drive-info: a choice runs it", &frames::kDriveInfo, "type d", 0, true, kText, kC, 0, 0, 0},
+      {"sector-dump: Esc ends at once", &frames::kSectorDump, "key Enter\nkey Esc", 0, false, kGraphics, kC, 0, 1,
+       1},
+      {"sector-dump: Esc in Output IN ends at once", &frames::kSectorDump, "key Esc", 0, false, kGraphics, kC, 0, 1,
+       1},
+      {"file-trace: drive, text mode, then the cleanup", &frames::kFileTrace, "key Enter\nkey Enter", 0, true, kText,
+       kC, kText, 0, 1},
+      {"sector-copier: the cleanup before text mode", &frames::kSectorCopier, "", 0, true, kText, kC, kGraphics, 0,
+       0},
+      {"free-space: cleared screen, graphics stays", &frames::kFreeSpace, "", 0, true, kGraphics, kC, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Run r = run(*c.profile, std::string(c.script) + "\n");
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(job_seen.ran, c.job_runs);
+    EXPECT_EQ(r.final_mode, c.final_mode);
+    EXPECT_EQ(r.final_drive, c.final_drive);
+    EXPECT_EQ(cleanup_mode, c.cleanup_mode);
+    EXPECT_EQ(platform::count_records("bell"), c.bells);
+    EXPECT_EQ(alarm_count(), c.alarms);
+  }
+}
+
+TEST_F(FrameOnDrives, FreeSpaceEndsOnAClearedGraphicsScreen) {
+  auto own_colors = [] {
+    vars().color_background = 0;
+    vars().color_dark = 8;
+    platform::set_first_color(5);
+    platform::fill_rectangle(100, 100, 200, 200);
+  };
+  run(frames::kFreeSpace, "", own_colors);
+  EXPECT_EQ(vars().screen_width, 0);  // no layout values in this program
+  EXPECT_EQ(vars().color_dark, 8);
+  EXPECT_EQ(vars().color_text, 0);    // no standard colours
+  EXPECT_EQ(vars().start_drive_letter, 'C');
+  EXPECT_EQ(vars().drive_letters, "ACD");
+  EXPECT_TRUE(testing::area_is(0, 0, 639, 479, 0));
 }
 
 }  // namespace
