@@ -68,7 +68,9 @@ int find_next(SearchRecord& entry);
 // Numbered channels (1 to 99) opened with a mode letter: "i" read, "o" write (created or
 // emptied), "a" append, "u" update in place (read and write, no truncation). Bytes pass
 // unchanged in both directions. A channel that cannot be opened raises the negated DOS
-// error code; the printer, error 57 when it is not there.
+// error code; the printer, error 57 when it is not there or cannot be written. A write
+// that finds the disk full is error 61; a channel number outside 1 to 99, one already
+// open, or a channel used against its mode is error 5.
 void open_channel(int channel, char mode, std::string_view name);
 void close_channel(int channel);
 void close_all_channels();

@@ -43,6 +43,12 @@ std::string list_drives() {
   return letters;
 }
 
+void write_whole_host() {
+  open_channel(9, 'o', "D:\\new.txt");
+  write_channel(9, "new");
+  close_channel(9);
+}
+
 int error_number(void (*body)()) {
   try {
     body();
@@ -53,6 +59,9 @@ int error_number(void (*body)()) {
 }
 
 class Machine : public ::testing::Test {
+ public:
+  Machine() = default;
+
  protected:
   void SetUp() override {
     std::filesystem::create_directories(folder.file("c/DOS/SUB"));
@@ -61,7 +70,8 @@ class Machine : public ::testing::Test {
     fat::testing::make_floppy(folder.file("a.img"));
   }
   Options drives() const {
-    return {{"drive", "A=" + folder.file("a.img")}, {"drive", "C=" + folder.file("c")}, {"drive", "D=" + folder.file("d")}};
+    return {{"drive", "A=" + folder.file("a.img")}, {"drive", "C=" + folder.file("c")}, {"drive", "D=" + folder.file("d")},
+            {"date", "2024-12-10"}, {"time", "13:05:08"}};
   }
   TempFolder folder;
 };
@@ -194,6 +204,132 @@ TEST_F(Machine, DefaultIsTheWorkingDirectoryAsC) {
     EXPECT_EQ(host_path("README.TXT"), folder.file("c") + "/README.TXT");
   }
   std::filesystem::current_path(before);
+}
+
+// --- Channels -------------------------------------------------------------------------------
+
+TEST_F(Machine, EntriesOfATextChannel) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> entries;  // then error 62
+  };
+  const std::string longest(255, 'x');
+  const Case cases[] = {
+      {"commas and line ends", "a,b\r\nc\n", {"a", "b", "c"}},
+      {"an empty line with CR LF is two entries", "x\r\n\r\ny\n", {"x", "", "", "y"}},
+      {"an empty line with LF alone is one", "x\n\ny\n", {"x", "", "y"}},
+      {"quotes keep commas", "\"a,b\",c\n", {"a,b", "c"}},
+      {"a quoted entry to the line end", "\"q\"\r\n", {"q"}},
+      {"a quote inside", "\"a\"b\",x\n", {"a\"b", "x"}},
+      {"a carriage return alone ends nothing", "a\rb\n", {"a\rb"}},
+      {"blanks stay", " a , b \n", {" a ", " b "}},
+      {"two commas", "a,,b\n", {"a", "", "b"}},
+      {"the 256th character is dropped", std::string(300, 'x') + "\n", {longest, std::string(44, 'x')}},
+      {"the last entry needs an end", "a,b", {"a"}},
+      {"an empty file", "", {}},
+  };
+  testing::Session session("", drives());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(folder.file("c/ENTRIES.TXT"), c.text);
+    open_channel(3, 'i', "C:\\ENTRIES.TXT");
+    for (const std::string& expected : c.entries) EXPECT_EQ(read_entry(3), expected);
+    EXPECT_EQ(error_number([] { read_entry(3); }), error::kEndOfFile);
+    close_channel(3);
+  }
+}
+
+TEST_F(Machine, ChannelsPassBytesUnchanged) {
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
+  const std::string cases[] = {every_byte, "\r\n", "\n", "line\x1A after the end mark", std::string(1000, 'w'), ""};
+  testing::Session session("", drives());
+  for (const std::string drive : {"A:", "C:"}) {
+    for (const std::string& bytes : cases) {
+      SCOPED_TRACE(drive + std::to_string(bytes.size()));
+      const std::string name = drive + "\\BYTES.BIN";
+      open_channel(4, 'o', name);
+      write_channel(4, bytes);
+      write_line(4, bytes);
+      close_channel(4);
+      open_channel(4, 'i', name);
+      EXPECT_EQ(channel_length(4), static_cast<long long>(2 * bytes.size() + 2));
+      EXPECT_EQ(read_channel(4, 100000), bytes + bytes + "\r\n");
+      EXPECT_TRUE(channel_at_end(4));
+      close_channel(4);
+    }
+  }
+  EXPECT_EQ(read_file(folder.file("c/BYTES.BIN")), "\r\n");
+  // Update in place keeps the length; append goes on at the end.
+  open_channel(5, 'u', "C:\\README.TXT");
+  seek_channel(5, 2);
+  write_channel(5, "AD");
+  EXPECT_EQ(channel_position(5), 4);
+  close_channel(5);
+  open_channel(5, 'a', "C:\\README.TXT");
+  write_channel(5, "!");
+  close_channel(5);
+  EXPECT_EQ(read_file(folder.file("c/README.TXT")), "reADme!");
+  // Misuse of channel numbers and modes.
+  EXPECT_EQ(error_number([] { open_channel(0, 'i', "C:\\README.TXT"); }), error::kBadFunctionCall);
+  EXPECT_EQ(error_number([] { open_channel(1, 'x', "C:\\README.TXT"); }), error::kBadFunctionCall);
+  EXPECT_EQ(error_number([] { read_channel(9, 1); }), error::kBadFunctionCall);
+  open_channel(6, 'o', "C:\\OUT.TXT");
+  EXPECT_EQ(error_number([] { open_channel(6, 'i', "C:\\README.TXT"); }), error::kBadFunctionCall);
+  EXPECT_EQ(error_number([] { read_channel(6, 1); }), error::kBadFunctionCall);
+  close_all_channels();
+  EXPECT_FALSE(channel_open(6));
+}
+
+TEST_F(Machine, StoppingTheMachineClosesChannels) {
+  {
+    testing::Session session("", drives());
+    open_channel(1, 'o', "C:\\LEFT.TXT");
+    write_channel(1, "kept");
+  }
+  EXPECT_EQ(read_file(folder.file("c/LEFT.TXT")), "kept");
+}
+
+// --- Host-directory drives -----------------------------------------------------------------------
+
+TEST_F(Machine, HostDirectoriesShowTheirEightThreeNames) {
+  for (const char* name : {"readme.txt", "LongFileName.txt", "Mixed.Cas", ".hidden", "a.b.c", "noext", "sp ace.txt"})
+    write_file(folder.file("d/") + name, name);
+  std::filesystem::create_directories(folder.file("d/sub"));
+  write_file(folder.file("d/sub/Long Name Inside.txt"), "keep me");
+  chmod(folder.file("d/noext").c_str(), 0444);
+  Options options = drives();
+  options.push_back({"host-free", "1000000"});
+  testing::Session session("", options);
+  std::vector<std::string> names;
+  SearchRecord entry;
+  for (int r = find_first("D:\\*.*", 0x37, entry); r == 0; r = find_next(entry)) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"MIXED.CAS", "NOEXT", "README.TXT", "SUB"}));
+  ASSERT_EQ(find_first("D:\\NOEXT", 0, entry), 0);
+  EXPECT_EQ(entry.attribute & kReadOnly, kReadOnly);
+  ASSERT_EQ(find_first("D:\\SUB\\*.*", kDirectory, entry), 0);
+  EXPECT_EQ(entry.name, ".");
+  EXPECT_EQ(host_path("d:\\ReadMe.Txt"), folder.file("d") + "/readme.txt");
+  EXPECT_EQ(host_path("D:\\MISSING.TXT"), "");
+  EXPECT_EQ(host_path("A:\\README.TXT"), "");
+  EXPECT_EQ(free_space(4), 1000000 / 32768 * 32768);
+  // Files written get the machine's clock; names are made in upper case.
+  write_whole_host();
+  ASSERT_EQ(find_first("D:\\NEW.TXT", 0, entry), 0);
+  EXPECT_EQ(entry.date, (2024 - 1980) << 9 | 12 << 5 | 10);
+  EXPECT_EQ(entry.time, 13 << 11 | 5 << 5 | 4);
+  EXPECT_TRUE(std::filesystem::exists(folder.file("d/NEW.TXT")));
+  EXPECT_EQ(rename_file("D:\\NEW.TXT", "D:\\SUB\\MOVED.TXT"), 0);
+  EXPECT_EQ(read_file(folder.file("d/sub/MOVED.TXT")), "new");
+  EXPECT_EQ(delete_file("D:\\NOEXT"), 5);
+  EXPECT_EQ(make_directory("D:\\SUB\\INNER"), 0);
+  EXPECT_EQ(remove_directory("D:\\SUB\\INNER"), 0);
+  // A host name that does not fit 8.3 still keeps its directory from being removed.
+  EXPECT_EQ(delete_file("D:\\SUB\\MOVED.TXT"), 0);
+  EXPECT_EQ(remove_directory("D:\\SUB"), 5);
+  EXPECT_EQ(read_file(folder.file("d/sub/Long Name Inside.txt")), "keep me");
 }
 
 }  // namespace
