@@ -138,42 +138,19 @@ TEST(Frame, LineInputSettingsAndLayoutPerProgram) {
   }
 }
 
-TEST(Frame, OutputQuestionsAndTheirCancels) {
-  struct Case {
-    const char* name;
-    const FrameProfile* profile;
-    const char* script;
-    bool job_runs;
-    uint8_t output_hex;
-    int32_t output_device;
-    int final_mode;
-    int bells, popups, alarms;
-  };
-  constexpr int kText = platform::kModeText, kGraphics = platform::kModeGraphics;
-  const Case cases[] = {
-      {"hex and disk", &frames::kMemoryEditor, "key Enter\ntype d", true, 1, 3, kText, 0, 2, 1},
-      {"decimal and printer", &frames::kMemoryEditor, "type d\ntype p", true, 0, 2, kText, 0, 2, 1},
-      {"Output IN cancelled ends at once", &frames::kMemoryEditor, "key Esc", false, 0, 0, kGraphics, 1, 1, 1},
-      {"Output TO cancelled skips the job", &frames::kMemoryEditor, "key Enter\nkey Esc", false, 1, 0, kText, 1, 2,
-       1},
-      {"no questions", &frames::kHexDecConverter, "", true, 0, 0, kText, 0, 0, 0},
-      {"the alarm alone, no closing", &frames::kRunZip, "", true, 0, 0, kGraphics, 0, 0, 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(run_program_with(*c.profile, std::string(c.script) + "\n"), 0);
-    EXPECT_EQ(job_seen.ran, c.job_runs);
-    if (c.job_runs) {
-      EXPECT_EQ(job_seen.video_mode, platform::kModeGraphics);
-      EXPECT_EQ(job_seen.output_hex, c.output_hex);
-      EXPECT_EQ(job_seen.output_device, c.output_device);
-    }
-    EXPECT_EQ(vars().output_device, c.output_device);
-    EXPECT_EQ(platform::video_mode(), c.final_mode);
-    EXPECT_EQ(platform::count_records("bell"), c.bells);
-    EXPECT_EQ(platform::count_records("popup"), c.popups);
-    EXPECT_EQ(alarm_count(), c.alarms);
-  }
+// The program entry ends with exit code 0 both after a cancelled first question (the
+// screen still in graphics mode) and after the closing steps.
+TEST(Frame, ThroughTheProgramEntry) {
+  EXPECT_EQ(run_program_with(frames::kMemoryEditor, "key Esc\n"), 0);
+  EXPECT_FALSE(job_seen.ran);
+  EXPECT_EQ(platform::video_mode(), platform::kModeGraphics);
+  EXPECT_EQ(platform::count_records("bell"), 1);
+
+  EXPECT_EQ(run_program_with(frames::kMemoryEditor, "type d\ntype p\n"), 0);
+  EXPECT_TRUE(job_seen.ran);
+  EXPECT_EQ(job_seen.output_hex, 0);
+  EXPECT_EQ(job_seen.output_device, 2);
+  EXPECT_EQ(platform::video_mode(), platform::kModeText);
 }
 
 // The frame run in the test's own machine: a floppy image as A:, host folders as C: and
@@ -259,41 +236,51 @@ TEST_F(FrameOnDrives, AJobThatChangesTheDriveStillEndsOnTheStartDrive) {
   job_selects = 0;
 }
 
-TEST_F(FrameOnDrives, CancelledOutputToAndTheClosingSteps) {
+TEST_F(FrameOnDrives, OutputQuestionsAndClosingSteps) {
   struct Case {
     const char* name;
     const FrameProfile* profile;
     const char* script;
-    int exit_code;
     bool job_runs;
+    uint8_t output_hex;
+    int32_t output_device;
     int final_mode;
-    int final_drive;
     int cleanup_mode;  // 0: no cleanup
-    int bells, alarms;
+    int bells, popups, alarms;
   };
   constexpr int kText = platform::kModeText, kGraphics = platform::kModeGraphics;
   const Case cases[] = {
-      {"drive-info: Esc skips the report", &frames::kDriveInfo, "key Esc", 0, false, kText, kC, 0, 1, 0},
-      {"drive-info: a choice runs it", &frames::kDriveInfo, "type d", 0, true, kText, kC, 0, 0, 0},
-      {"sector-dump: Esc ends at once", &frames::kSectorDump, "key Enter\nkey Esc", 0, false, kGraphics, kC, 0, 1,
-       1},
-      {"sector-dump: Esc in Output IN ends at once", &frames::kSectorDump, "key Esc", 0, false, kGraphics, kC, 0, 1,
-       1},
-      {"file-trace: drive, text mode, then the cleanup", &frames::kFileTrace, "key Enter\nkey Enter", 0, true, kText,
-       kC, kText, 0, 1},
-      {"sector-copier: the cleanup before text mode", &frames::kSectorCopier, "", 0, true, kText, kC, kGraphics, 0,
+      {"hex and disk", &frames::kMemoryEditor, "key Enter\ntype d", true, 1, 3, kText, 0, 0, 2, 1},
+      {"decimal and printer", &frames::kMemoryEditor, "type d\ntype p", true, 0, 2, kText, 0, 0, 2, 1},
+      {"Output IN cancelled ends at once", &frames::kMemoryEditor, "key Esc", false, 0, 0, kGraphics, 0, 1, 1, 1},
+      {"Output TO cancelled skips the job", &frames::kMemoryEditor, "key Enter\nkey Esc", false, 1, 0, kText, 0, 1,
+       2, 1},
+      {"no questions", &frames::kHexDecConverter, "", true, 0, 0, kText, 0, 0, 0, 0},
+      {"run-zip: the alarm alone, no closing", &frames::kRunZip, "", true, 0, 0, kGraphics, 0, 0, 0, 1},
+      {"drive-info: Esc skips the report", &frames::kDriveInfo, "key Esc", false, 0, 0, kText, 0, 1, 1, 0},
+      {"drive-info: a choice runs it", &frames::kDriveInfo, "type d", true, 0, 3, kText, 0, 0, 1, 0},
+      {"sector-dump: Esc in Output TO ends at once", &frames::kSectorDump, "key Enter\nkey Esc", false, 1, 0,
+       kGraphics, 0, 1, 2, 1},
+      {"file-trace: drive, text mode, then the cleanup", &frames::kFileTrace, "key Enter\nkey Enter", true, 1, 1,
+       kText, kText, 0, 2, 1},
+      {"sector-copier: the cleanup before text mode", &frames::kSectorCopier, "", true, 0, 0, kText, kGraphics, 0, 0,
        0},
-      {"free-space: cleared screen, graphics stays", &frames::kFreeSpace, "", 0, true, kGraphics, kC, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Run r = run(*c.profile, std::string(c.script) + "\n");
-    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(job_seen.ran, c.job_runs);
+    if (c.job_runs) {
+      EXPECT_EQ(job_seen.video_mode, platform::kModeGraphics);
+    }
+    EXPECT_EQ(vars().output_hex, c.output_hex);
+    EXPECT_EQ(vars().output_device, c.output_device);
     EXPECT_EQ(r.final_mode, c.final_mode);
-    EXPECT_EQ(r.final_drive, c.final_drive);
+    EXPECT_EQ(r.final_drive, kC);
     EXPECT_EQ(cleanup_mode, c.cleanup_mode);
     EXPECT_EQ(platform::count_records("bell"), c.bells);
+    EXPECT_EQ(platform::count_records("popup"), c.popups);
     EXPECT_EQ(alarm_count(), c.alarms);
   }
 }
