@@ -44,6 +44,19 @@ int popup_menu(std::string_view items, int x, int y, int mode);
 // The file selector: a title, a path with mask ("C:\DUMPS\*.*", or a mask alone for the
 // selector's own current directory), a proposed name. Cancel or Esc give ""; otherwise the
 // drive, directory and name in upper case, ending in "\" when the name field was empty.
+//
+// The list holds ".." below the root, the subdirectories ("NAME\"), then the files that the
+// mask matches. Up, Down, PgUp, PgDn, Home and End move through it, a file's name going to
+// the name field; typed characters edit the name field (Backspace deletes; a character
+// that no DOS name holds rings the bell). Enter or Return opens the highlighted directory,
+// or takes what the name field holds: nothing (the directory shown), a drive ("A:"), a
+// mask with "*" or "?" (listed instead), the name of a listed directory (opened) or a file
+// name (a bad 8.3 name rings the bell). A click highlights an entry and a second click on
+// it opens or takes it; the arrows and the track scroll; a click on the drive field offers
+// the drives in a pop-up menu. A directory that does not exist gives the drive's current
+// directory, a drive that does not exist the selector's own directory: where the last
+// choice was made, at first the DOS current directory. Drives and directories are read
+// through the DOS services; neither the current drive nor any current directory changes.
 // Records kind "selector", detail title TAB path_mask TAB result.
 std::string file_selector(std::string_view title, std::string_view path_mask, std::string_view proposed_name);
 
@@ -53,7 +66,7 @@ int dialog_first_color(int pair);
 int dialog_second_color(int pair);
 // Back to the layer's own pairs: (0, 7), (0, 7), (1, 4), (0, 15), (15, 8), (1, 15), (1, 0),
 // (15, 1), (14, 4). What each paints:
-//   0 alert: text, face            1 pop-up: items, face
+//   0 alert, selector: text, face  1 pop-up: items, face
 //   2 titles and directory names; the title rule
 //   3 lists and fields: text, background
 //   4 edges: lit, shadowed         5 highlight: bar, text on it

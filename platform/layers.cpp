@@ -2,6 +2,7 @@
 // start: each layer's start hook installs its services, its stop hook closes what it opened.
 #include "platform/dialogs.h"
 #include "platform/drives.h"
+#include "platform/exec.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/program.h"
@@ -15,9 +16,10 @@ void start_windows(const MachineOptions&) { reset_windows(); }
 }  // namespace
 
 void install_platform_layers() {
-  install_memory_layer();
   on_machine_start(&start_dos);
   on_machine_stop(&stop_dos);
+  install_memory_layer();  // its block store keeps a channel open until it stops
+  install_exec_layer();
   on_machine_start(&start_dialogs);
   on_machine_start(&start_windows);
   on_machine_stop(&reset_windows);

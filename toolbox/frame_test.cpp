@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/dos.h"
+#include "platform/errors.h"
+#include "platform/fat/test_images.h"
 #include "platform/mouse.h"
 #include "platform/program.h"
 #include "platform/record.h"
@@ -30,18 +33,29 @@ struct JobSeen {
   int video_mode = 0;
   int32_t output_device = 0;
   uint8_t output_hex = 0;
+  int current_drive = -1;  // the DOS current drive, 0 = A:
 };
 JobSeen job_seen;
-bool cleanup_ran = false;
+// The video mode when the cleanup ran, 0 when it did not.
+int cleanup_mode = 0;
+// A drive letter the job makes current, 0 for none.
+int32_t job_selects = 0;
 
 void job() {
   job_seen.ran = true;
   job_seen.video_mode = platform::video_mode();
   job_seen.output_device = vars().output_device;
   job_seen.output_hex = vars().output_hex;
+  job_seen.current_drive = platform::current_drive();
+  if (job_selects) select_drive_letter(job_selects);
 }
 
-void cleanup() { cleanup_ran = true; }
+void cleanup() { cleanup_mode = platform::video_mode(); }
+
+void forget_runs() {
+  job_seen = {};
+  cleanup_mode = 0;
+}
 
 // The profile that the program body below runs.
 const FrameProfile* profile_to_run = nullptr;
@@ -53,8 +67,7 @@ int run_program_with(const FrameProfile& profile, const std::string& script) {
   const auto path = std::filesystem::temp_directory_path() / ("toolbox-frame-" + std::to_string(::getpid()) + ".script");
   std::ofstream(path) << script;
   reset_vars();
-  job_seen = {};
-  cleanup_ran = false;
+  forget_runs();
   profile_to_run = &profile;
   const std::string script_path = path.string();
   const char* argv[] = {"frame-test", "--script", script_path.c_str()};
@@ -125,7 +138,105 @@ TEST(Frame, LineInputSettingsAndLayoutPerProgram) {
   }
 }
 
-TEST(Frame, OutputQuestionsAndTheirCancels) {
+// The program entry ends with exit code 0 both after a cancelled first question (the
+// screen still in graphics mode) and after the closing steps.
+TEST(Frame, ThroughTheProgramEntry) {
+  EXPECT_EQ(run_program_with(frames::kMemoryEditor, "key Esc\n"), 0);
+  EXPECT_FALSE(job_seen.ran);
+  EXPECT_EQ(platform::video_mode(), platform::kModeGraphics);
+  EXPECT_EQ(platform::count_records("bell"), 1);
+
+  EXPECT_EQ(run_program_with(frames::kMemoryEditor, "type d\ntype p\n"), 0);
+  EXPECT_TRUE(job_seen.ran);
+  EXPECT_EQ(job_seen.output_hex, 0);
+  EXPECT_EQ(job_seen.output_device, 2);
+  EXPECT_EQ(platform::video_mode(), platform::kModeText);
+}
+
+// The frame run in the test's own machine: a floppy image as A:, host folders as C: and
+// D:, C:\DOS current at start.
+class FrameOnDrives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(folder.file("c/DOS"));
+    std::filesystem::create_directories(folder.file("d"));
+    platform::fat::testing::make_floppy(folder.file("a.img"));
+  }
+
+  struct Run {
+    int exit_code = 0;
+    int final_mode = 0;
+    int final_drive = -1;
+  };
+  // Runs the frame in a machine of its own; an early end gives its exit code.
+  Run run(const FrameProfile& profile, const std::string& script, void (*start_values)() = nullptr) {
+    testing::ToolboxMachine machine(script, {{"drive", "A=" + folder.file("a.img")},
+                                             {"drive", "C=" + folder.file("c")},
+                                             {"drive", "D=" + folder.file("d")},
+                                             {"current", "C:\\DOS"}});
+    reset_vars();
+    forget_runs();
+    Run result;
+    try {
+      run_frame(profile, {.start_values = start_values, .job = &job, .cleanup = &cleanup});
+    } catch (const platform::ProgramEnd& end) {
+      result.exit_code = end.code;
+    }
+    result.final_mode = platform::video_mode();
+    result.final_drive = platform::current_drive();
+    return result;
+  }
+
+  platform::fat::testing::TempFolder folder;
+};
+
+constexpr int kC = 2, kD = 3;
+
+TEST_F(FrameOnDrives, DirectoryFormListsTheDrivesAndStartsOnTheStartDrive) {
+  const Run r = run(frames::kSectorEditor, "key Enter\nkey Enter\n");
+  EXPECT_EQ(vars().drive_letters, "ACD");
+  EXPECT_EQ(vars().current_path, "C:\\DOS\\");
+  EXPECT_EQ(vars().current_drive_letter, 'C');
+  EXPECT_EQ(vars().start_drive_letter, 'C');
+  EXPECT_EQ(vars().date_text, "Tue, Dec 10/24");
+  EXPECT_EQ(job_seen.current_drive, kC);
+  EXPECT_EQ(r.final_mode, platform::kModeText);
+  EXPECT_EQ(r.final_drive, kC);
+}
+
+TEST_F(FrameOnDrives, DriveFormAndTheDrivePanelPosition) {
+  run(frames::kSectorWipe, "");
+  EXPECT_EQ(vars().current_path, "");
+  EXPECT_EQ(vars().current_drive_letter, 'C');
+  EXPECT_EQ(vars().start_drive_letter, 'C');
+  EXPECT_EQ(vars().drive_letters, "ACD");
+  EXPECT_EQ(vars().drive_panel_x, 20);
+  EXPECT_EQ(vars().drive_panel_y, 20);
+  EXPECT_EQ(vars().date_text, "");
+}
+
+TEST_F(FrameOnDrives, DiskLabelRunsOnTheLastDriveAndEndsOnTheStartDrive) {
+  const Run r = run(frames::kDiskLabel, "");
+  EXPECT_EQ(vars().drive_letters, "ACD");
+  EXPECT_EQ(vars().start_drive_letter, 'C');
+  EXPECT_EQ(vars().current_drive_letter, 0);  // the drive form sets only the start drive
+  EXPECT_EQ(job_seen.current_drive, kD);
+  EXPECT_EQ(r.final_drive, kC);
+  EXPECT_EQ(r.final_mode, platform::kModeText);
+}
+
+TEST_F(FrameOnDrives, AJobThatChangesTheDriveStillEndsOnTheStartDrive) {
+  job_selects = 'A';
+  for (const FrameProfile* profile : {&frames::kSectorWipe, &frames::kDiskFormat, &frames::kFileTrace}) {
+    SCOPED_TRACE(profile->title);
+    const Run r = run(*profile, "key Enter\nkey Enter\n");
+    ASSERT_TRUE(job_seen.ran);
+    EXPECT_EQ(r.final_drive, kC);
+  }
+  job_selects = 0;
+}
+
+TEST_F(FrameOnDrives, OutputQuestionsAndClosingSteps) {
   struct Case {
     const char* name;
     const FrameProfile* profile;
@@ -134,33 +245,60 @@ TEST(Frame, OutputQuestionsAndTheirCancels) {
     uint8_t output_hex;
     int32_t output_device;
     int final_mode;
+    int cleanup_mode;  // 0: no cleanup
     int bells, popups, alarms;
   };
   constexpr int kText = platform::kModeText, kGraphics = platform::kModeGraphics;
   const Case cases[] = {
-      {"hex and disk", &frames::kMemoryEditor, "key Enter\ntype d", true, 1, 3, kText, 0, 2, 1},
-      {"decimal and printer", &frames::kMemoryEditor, "type d\ntype p", true, 0, 2, kText, 0, 2, 1},
-      {"Output IN cancelled ends at once", &frames::kMemoryEditor, "key Esc", false, 0, 0, kGraphics, 1, 1, 1},
-      {"Output TO cancelled skips the job", &frames::kMemoryEditor, "key Enter\nkey Esc", false, 1, 0, kText, 1, 2,
-       1},
-      {"no questions", &frames::kHexDecConverter, "", true, 0, 0, kText, 0, 0, 0},
-      {"the alarm alone, no closing", &frames::kRunZip, "", true, 0, 0, kGraphics, 0, 0, 1},
+      {"hex and disk", &frames::kMemoryEditor, "key Enter\ntype d", true, 1, 3, kText, 0, 0, 2, 1},
+      {"decimal and printer", &frames::kMemoryEditor, "type d\ntype p", true, 0, 2, kText, 0, 0, 2, 1},
+      {"Output IN cancelled ends at once", &frames::kMemoryEditor, "key Esc", false, 0, 0, kGraphics, 0, 1, 1, 1},
+      {"Output TO cancelled skips the job", &frames::kMemoryEditor, "key Enter\nkey Esc", false, 1, 0, kText, 0, 1,
+       2, 1},
+      {"no questions", &frames::kHexDecConverter, "", true, 0, 0, kText, 0, 0, 0, 0},
+      {"run-zip: the alarm alone, no closing", &frames::kRunZip, "", true, 0, 0, kGraphics, 0, 0, 0, 1},
+      {"drive-info: Esc skips the report", &frames::kDriveInfo, "key Esc", false, 0, 0, kText, 0, 1, 1, 0},
+      {"drive-info: a choice runs it", &frames::kDriveInfo, "type d", true, 0, 3, kText, 0, 0, 1, 0},
+      {"sector-dump: Esc in Output TO ends at once", &frames::kSectorDump, "key Enter\nkey Esc", false, 1, 0,
+       kGraphics, 0, 1, 2, 1},
+      {"file-trace: drive, text mode, then the cleanup", &frames::kFileTrace, "key Enter\nkey Enter", true, 1, 1,
+       kText, kText, 0, 2, 1},
+      {"sector-copier: the cleanup before text mode", &frames::kSectorCopier, "", true, 0, 0, kText, kGraphics, 0, 0,
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(run_program_with(*c.profile, std::string(c.script) + "\n"), 0);
+    const Run r = run(*c.profile, std::string(c.script) + "\n");
+    EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(job_seen.ran, c.job_runs);
     if (c.job_runs) {
       EXPECT_EQ(job_seen.video_mode, platform::kModeGraphics);
-      EXPECT_EQ(job_seen.output_hex, c.output_hex);
-      EXPECT_EQ(job_seen.output_device, c.output_device);
     }
+    EXPECT_EQ(vars().output_hex, c.output_hex);
     EXPECT_EQ(vars().output_device, c.output_device);
-    EXPECT_EQ(platform::video_mode(), c.final_mode);
+    EXPECT_EQ(r.final_mode, c.final_mode);
+    EXPECT_EQ(r.final_drive, kC);
+    EXPECT_EQ(cleanup_mode, c.cleanup_mode);
     EXPECT_EQ(platform::count_records("bell"), c.bells);
     EXPECT_EQ(platform::count_records("popup"), c.popups);
     EXPECT_EQ(alarm_count(), c.alarms);
   }
+}
+
+TEST_F(FrameOnDrives, FreeSpaceEndsOnAClearedGraphicsScreen) {
+  auto own_colors = [] {
+    vars().color_background = 0;
+    vars().color_dark = 8;
+    platform::set_first_color(5);
+    platform::fill_rectangle(100, 100, 200, 200);
+  };
+  run(frames::kFreeSpace, "", own_colors);
+  EXPECT_EQ(vars().screen_width, 0);  // no layout values in this program
+  EXPECT_EQ(vars().color_dark, 8);
+  EXPECT_EQ(vars().color_text, 0);    // no standard colours
+  EXPECT_EQ(vars().start_drive_letter, 'C');
+  EXPECT_EQ(vars().drive_letters, "ACD");
+  EXPECT_TRUE(testing::area_is(0, 0, 639, 479, 0));
 }
 
 }  // namespace

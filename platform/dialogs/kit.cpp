@@ -59,7 +59,8 @@ void draw_dialog_box(const Rect& box, const LookColors& colors) {
 
 InputPoller::InputPoller() {
   const MouseState m = mouse_state();
-  buttons_ = m.buttons;
+  flush_button_presses();
+  last_press_.released = true;
   x_ = m.x;
   y_ = m.y;
 }
@@ -70,20 +71,18 @@ DialogEvent InputPoller::next() {
   const MouseState m = mouse_state();
   event.x = m.x;
   event.y = m.y;
-  const int pressed = m.buttons & ~buttons_;
   const bool moved = m.x != x_ || m.y != y_;
-  buttons_ = m.buttons;
   x_ = m.x;
   y_ = m.y;
   if (word != 0) {
     event.kind = DialogEvent::kKey;
     event.key = word;
-  } else if (pressed & kLeftButton) {
+  } else if (const auto press = take_button_press()) {
+    last_press_ = *press;
     event.kind = DialogEvent::kPress;
-    event.button = kLeftButton;
-  } else if (pressed & kRightButton) {
-    event.kind = DialogEvent::kPress;
-    event.button = kRightButton;
+    event.button = press->button;
+    event.x = press->x;
+    event.y = press->y;
   } else if (moved) {
     event.kind = DialogEvent::kMove;
   }
@@ -91,12 +90,20 @@ DialogEvent InputPoller::next() {
 }
 
 bool InputPoller::poll_release(DialogEvent& at) {
+  if (last_press_.released) {
+    at.x = last_press_.release_x;
+    at.y = last_press_.release_y;
+    return true;
+  }
   key_waiting();  // idle time for the machine; a key typed meanwhile stays waiting
   const MouseState m = mouse_state();
-  buttons_ = m.buttons;
   x_ = at.x = m.x;
   y_ = at.y = m.y;
-  return m.buttons == 0;
+  if (m.buttons & last_press_.button) return false;
+  last_press_.released = true;
+  last_press_.release_x = m.x;
+  last_press_.release_y = m.y;
+  return true;
 }
 
 bool matches_hot_key(int word, std::string_view label) {

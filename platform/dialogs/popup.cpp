@@ -75,7 +75,7 @@ void draw_item(const PopupLayout& p, int index, bool highlighted) {
   set_write_mode(1);
   set_first_color(highlighted ? bar.first : body.second);
   fill_rectangle(r.x1, r.y1, r.x2, r.y2);
-  draw_marked_text(p.box.x1 + kTextInset, r.y2 - 3, p.labels[static_cast<size_t>(index)],
+  draw_marked_text(p.box.x1 + kTextInset, r.y2 - 1, p.labels[static_cast<size_t>(index)],
                    highlighted ? bar.second : body.first);
 }
 

@@ -37,11 +37,14 @@ inline std::filesystem::path fresh_shots_dir() {
 
 class DialogMachine {
  public:
-  // shots_dir: where the script's screenshots go (empty: a temporary folder, removed).
-  explicit DialogMachine(const std::string& script, std::filesystem::path shots_dir = {})
+  using Options = std::vector<std::pair<std::string, std::string>>;
+
+  // shots_dir: where the script's screenshots go (empty: a temporary folder, removed);
+  // options: further machine options (drives).
+  explicit DialogMachine(const std::string& script, std::filesystem::path shots_dir = {}, const Options& options = {})
       : keep_(!shots_dir.empty()),
         shots_(keep_ ? std::move(shots_dir) : fresh_shots_dir()),
-        session_(script, {{"shots", shots_.string()}}) {
+        session_(script, with_shots(options, shots_)) {
     set_video_mode(kModeGraphics);
     clear_screen(kBackground);
   }
@@ -85,6 +88,11 @@ class DialogMachine {
   }
 
  private:
+  static Options with_shots(Options options, const std::filesystem::path& shots) {
+    options.emplace_back("shots", shots.string());
+    return options;
+  }
+
   const Picture& shot(const std::string& name) {
     Picture& p = shots_read_[name];
     if (p.width == 0) {

@@ -127,15 +127,20 @@ uint64_t mdir_free_bytes(const ImageSpec& image) {
   return digits.empty() ? 0 : std::stoull(digits);
 }
 
-std::string fsck_problems(const ImageSpec& image) {
+CommandResult run_fsck(const ImageSpec& image, const std::string& options) {
   std::string volume = image.path;
   if (image.offset != 0) {
     volume = image.path + ".volume";
     must_run("dd status=none bs=512 skip=" + std::to_string(image.offset / 512) + " if=" + quote(image.path) +
              " of=" + quote(volume));
   }
-  const CommandResult result = run_command("fsck.fat -n " + quote(volume));
+  const CommandResult result = run_command("fsck.fat " + options + " " + quote(volume));
   if (image.offset != 0) std::filesystem::remove(volume);
+  return result;
+}
+
+std::string fsck_problems(const ImageSpec& image) {
+  const CommandResult result = run_fsck(image, "-n");
   return result.status == 0 ? std::string() : result.output;
 }
 

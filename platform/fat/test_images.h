@@ -56,6 +56,8 @@ std::vector<std::string> mdir_names(const ImageSpec& image, const std::string& d
 uint64_t mdir_free_bytes(const ImageSpec& image);
 // fsck.fat -n on the volume: its output, empty when the volume is clean.
 std::string fsck_problems(const ImageSpec& image);
+// fsck.fat with the options (for example "-n -v") on the volume, whose report comes back.
+CommandResult run_fsck(const ImageSpec& image, const std::string& options);
 
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);

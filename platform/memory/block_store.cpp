@@ -1,9 +1,13 @@
 // The block store: strings moved out of program memory into numbered blocks, in
 // expanded memory or, once a store directory is named, in a file there.
+#include <algorithm>
+#include <string>
 #include <utility>
 
+#include "platform/dos.h"
 #include "platform/errors.h"
 #include "platform/memory/private/memory_state.h"
+#include "platform/texts.h"
 
 namespace platform::memory {
 namespace {
@@ -29,21 +33,86 @@ Block store_in_expanded_memory(ByteString& text) {
   return block;
 }
 
+// The store file's name in its directory.
+constexpr std::string_view kStoreFileName = "TWBLOCKS.$$$";
+
+int free_channel() {
+  for (int channel = 99; channel >= 1; --channel)
+    if (!channel_open(channel)) return channel;
+  raise_error(error::kStoreDirectory);
+}
+
+std::string store_file_in(std::string_view directory) {
+  std::string name(directory);
+  if (!name.empty() && name.back() != '\\' && name.back() != ':') name += '\\';
+  return name + std::string(kStoreFileName);
+}
+
+// Creates the store file and keeps it open for reading and writing.
+int open_store_file(const std::string& name) {
+  const int channel = free_channel();
+  try {
+    open_channel(channel, 'o', name);
+    close_channel(channel);
+    open_channel(channel, 'u', name);
+  } catch (const UnhandledError&) {
+    if (channel_open(channel)) close_channel(channel);
+    raise_error(error::kStoreDirectory);
+  }
+  return channel;
+}
+
+Block store_in_file(ByteString& text) {
+  auto& s = state();
+  Block block;
+  block.in_file = true;
+  block.file_offset = s.store_file_end;
+  block.length = static_cast<long long>(text.size());
+  seek_channel(s.store_channel, block.file_offset);
+  write_channel(s.store_channel, text);
+  s.store_file_end += block.length;
+  return block;
+}
+
 }  // namespace
+
+void close_store_file() {
+  auto& s = state();
+  if (s.store_channel != 0 && channel_open(s.store_channel)) close_channel(s.store_channel);
+  s.store_channel = 0;
+}
+
 }  // namespace platform::memory
 
 namespace platform {
 
 using memory::state;
 
+void name_store_directory(std::string_view directory) {
+  auto& s = state();
+  const std::string name = memory::store_file_in(directory);
+  if (s.store_channel != 0 && to_upper_437(name) == to_upper_437(s.store_file_name)) return;
+  for (const auto& block : s.blocks)
+    if (block.in_file) raise_error(error::kBadFunctionCall);  // the blocks stay in their file
+  memory::close_store_file();
+  s.store_channel = memory::open_store_file(name);
+  s.store_file_name = name;
+  s.store_file_end = 0;
+}
+
 void store_block(ByteString& text) {
-  memory::Block block = memory::store_in_expanded_memory(text);
+  memory::Block block =
+      state().store_channel ? memory::store_in_file(text) : memory::store_in_expanded_memory(text);
   state().blocks.push_back(std::move(block));
   text.clear();
 }
 
 ByteString fetch_block(int distance) {
   const memory::Block& block = memory::block_at(distance);
+  if (block.in_file) {
+    seek_channel(state().store_channel, block.file_offset);
+    return read_channel(state().store_channel, block.length);
+  }
   memory::ems_operation();
   return block.bytes;
 }
@@ -52,9 +121,12 @@ void release_blocks(int n) {
   auto& blocks = state().blocks;
   if (n < 0 || static_cast<std::size_t>(n) > blocks.size()) raise_error(error::kBadFunctionCall);
   if (n == 0) return;
-  memory::ems_operation();
+  const bool in_expanded_memory = std::any_of(blocks.end() - n, blocks.end(), [](const auto& b) { return !b.in_file; });
+  if (in_expanded_memory) memory::ems_operation();
   for (int i = 0; i < n; ++i) {
-    memory::return_ems_pages(blocks.back().pages);
+    const memory::Block& block = blocks.back();
+    if (block.in_file) state().store_file_end = block.file_offset;
+    else memory::return_ems_pages(block.pages);
     blocks.pop_back();
   }
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/dos.h"
 #include "platform/errors.h"
+#include "platform/fat/test_images.h"
 #include "platform/memory.h"
 #include "platform/testing.h"
 
@@ -84,6 +87,102 @@ TEST(BlockStore, ErrorNumbers) {
     testing::Session session({}, c.options);
     EXPECT_EQ(error_of(c.action), c.error);
   }
+}
+
+using fat::testing::TempFolder;
+
+// A store directory on both kinds of drive: C: a host directory, D: a FAT16 image.
+class StoreDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(folder.file("c/TEMP"));
+    fat::testing::write_file(folder.file("c/README.TXT"), "readme");
+    image = fat::testing::make_hard_disk(folder.file("d.img"), 32, false);
+    fat::testing::mmd(image, "TEMP");
+  }
+  Options drives(const std::string& readonly = "") const {
+    Options options{{"drive", "C=" + folder.file("c")}, {"drive", "D=" + folder.file("d.img")}};
+    if (!readonly.empty()) options.emplace_back("readonly", readonly);
+    return options;
+  }
+  TempFolder folder;
+  fat::testing::ImageSpec image;
+};
+
+// The FAT of a large disk as the file trace keeps it: two full blocks and a short one.
+void store_fat_blocks() {
+  store_text(std::string(16384, '0'));
+  store_text(std::string(16384, '1'));
+  store_text(std::string(4096, '2'));
+}
+
+TEST_F(StoreDirectory, BlocksGoToAFileCreatedAtOnce) {
+  for (const char* directory : {"c:\\temp\\", "C:\\TEMP"}) {
+    SCOPED_TRACE(directory);
+    testing::Session session("", drives());
+    name_store_directory(directory);
+    EXPECT_TRUE(file_exists("C:\\TEMP\\TWBLOCKS.$$$"));
+    store_fat_blocks();
+    EXPECT_EQ(free_ems_pages(), 256);  // nothing in expanded memory
+    EXPECT_EQ(fetch_block(0), std::string(4096, '2'));
+    EXPECT_EQ(fetch_block(0 - (3 - 1)), std::string(16384, '0'));
+    EXPECT_EQ(fetch_block(1 - (3 - 1)), std::string(16384, '1'));
+    release_blocks(2);
+    store_text("after release");
+    EXPECT_EQ(fetch_block(0), "after release");
+    EXPECT_EQ(fetch_block(-1), std::string(16384, '0'));
+  }
+}
+
+TEST_F(StoreDirectory, StoreFileOnAnImageDriveIsSoundForOutsideTools) {
+  {
+    testing::Session session("", drives());
+    name_store_directory("d:\\temp\\");
+    store_fat_blocks();
+    EXPECT_EQ(fetch_block(-1), std::string(16384, '1'));
+  }
+  EXPECT_EQ(fat::testing::fsck_problems(image), "");
+  EXPECT_EQ(fat::testing::mdir_names(image, "TEMP"), std::vector<std::string>{"TWBLOCKS.$$$"});
+  EXPECT_EQ(fat::testing::mtype(image, "TEMP/TWBLOCKS.$$$"),
+            std::string(16384, '0') + std::string(16384, '1') + std::string(4096, '2'));
+}
+
+TEST_F(StoreDirectory, MissingOrUnwritableDirectoryIsError36) {
+  struct Case {
+    const char* what;
+    const char* directory;
+    const char* readonly;
+  };
+  const Case cases[] = {
+      {"missing directory", "c:\\nothere\\", ""},
+      {"missing drive", "q:\\temp\\", ""},
+      {"a file, not a directory", "c:\\readme.txt\\", ""},
+      {"write-protected host drive", "c:\\temp\\", "C"},
+      {"write-protected image drive", "d:\\temp\\", "D"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::Session session("", drives(c.readonly));
+    int error = 0;
+    try {
+      name_store_directory(c.directory);
+    } catch (const UnhandledError& e) {
+      error = e.number();
+    }
+    EXPECT_EQ(error, error::kStoreDirectory);
+  }
+}
+
+TEST_F(StoreDirectory, BlocksStoredBeforeTheDirectoryStayInExpandedMemory) {
+  testing::Session session("", drives());
+  store_text("in expanded memory");
+  name_store_directory("c:\\temp\\");
+  store_text("in the file");
+  EXPECT_EQ(free_ems_pages(), 255);
+  EXPECT_EQ(fetch_block(-1), "in expanded memory");
+  EXPECT_EQ(fetch_block(0), "in the file");
+  release_blocks(2);
+  EXPECT_EQ(free_ems_pages(), 256);
 }
 
 }  // namespace

@@ -57,7 +57,10 @@ void start_memory(const MachineOptions& options) {
   install_ems_service();
 }
 
-void stop_memory() { state() = MemoryState{}; }
+void stop_memory() {
+  close_store_file();
+  state() = MemoryState{};
+}
 
 }  // namespace
 

@@ -32,7 +32,7 @@ DialogState& dialog_state();
 std::array<ColorPair, 9> default_pairs();
 
 // What each pair paints:
-//   0 alert: text, face          1 pop-up: items, face
+//   0 alert, selector: text, face   1 pop-up: items, face
 //   2 titles and directory names, title rule and stop sign
 //   3 lists and fields: text, background
 //   4 edges: lit, shadowed       5 highlight: bar, text on it
@@ -80,31 +80,34 @@ struct DialogEvent {
   enum Kind { kNone, kKey, kPress, kMove } kind = kNone;
   int key = 0;     // kKey: the key word
   int button = 0;  // kPress: kLeftButton or kRightButton
-  int x = 0, y = 0;  // the pointer
+  int x = 0, y = 0;  // the pointer; kPress: where the button went down
 };
 
 class InputPoller {
  public:
-  // Buttons held down when the dialog opens do not count as presses.
+  // Presses made before the dialog opens, and buttons still down then, do not count.
   InputPoller();
+  // Keys first; then the presses in the order they were made, so that a quick click
+  // between two polls is not lost; then a move of the pointer.
   DialogEvent next();
-  // After a press: follows the pointer until every button is up, calling moved(x, y) at
-  // each position read; returns the position at the release.
+  // After a press: follows the pointer until the button is up, calling moved(x, y) at
+  // each position read; returns the position where the button came up.
   template <typename Moved>
   DialogEvent follow(Moved moved);
-  // After a press on `area`: waits until every button is up; TRUE when the pointer is
-  // then inside it. pressed(TRUE/FALSE) redraws the pressed look as the pointer enters
-  // and leaves the area.
+  // After a press on `area`: waits until the button is up; TRUE when it came up inside
+  // the area. pressed(TRUE/FALSE) redraws the pressed look as the pointer enters and
+  // leaves the area.
   template <typename Redraw>
   bool track(const Rect& area, Redraw pressed);
-  // Waits until every button is up.
+  // Waits until the button of the last press is up.
   void wait_release() {
     follow([](int, int) {});
   }
 
  private:
+  // One read of the mouse: TRUE when the button of the last press is up.
   bool poll_release(DialogEvent& at);
-  int buttons_ = 0;
+  ButtonPress last_press_;
   int x_ = 0, y_ = 0;
 };
 

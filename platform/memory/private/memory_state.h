@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/machine.h"
@@ -63,6 +64,7 @@ struct MemoryState {
   };
   std::vector<Block> blocks;
   int store_channel = 0;        // the channel of the store file, 0 when none
+  std::string store_file_name;  // its DOS name
   long long store_file_end = 0; // where the next block goes in the store file
 };
 
@@ -101,5 +103,7 @@ void ems_operation();
 // Takes `pages` pages; raises error 19 when there is no driver or too few are free.
 void take_ems_pages(int pages);
 void return_ems_pages(int pages);
+// Closes the block store's file, when one is open (block_store.cpp).
+void close_store_file();
 
 }  // namespace platform::memory

@@ -1,0 +1,38 @@
+// The boot-sector decoder: the BIOS parameter block of the boot sector in sector_buffer
+// copied into the BootParameters variables (state.h), the first root-directory sector, the
+// volume size in bytes, the volume serial and label, and the FAT type.
+//
+// The caller reads logical sector 0 first (a 512-byte read, or read_sectors with
+// bytes_per_sector 512) and decodes only when read_ok is TRUE. The decoder takes whatever
+// bytes lie at the fields' offsets; bytes beyond the end of a short buffer read as 00h.
+//
+// The FAT type comes from the file-system type at 36h ("FAT12   " gives "12-bit"). A boot
+// sector without that signature makes the decoder read the first FAT sector (sector 1,
+// current_sector = 1 afterwards, sector_buffer holding it) and judge the FAT from it:
+// "*unknown* - disk probably empty" when no cluster seems allocated, else "12-bit" or
+// "16-bit". The forms differ in the drive and read of that fallback.
+#pragma once
+
+#include <cstdint>
+
+namespace disk {
+
+// The full decoder; the fallback reads with read_sectors(drive, 1) (sector-dump,
+// sector-copier).
+void read_boot_parameters(int32_t drive);
+// The full decoder; the fallback reads drive_number with read_sector (sector-editor,
+// drive-info).
+void read_boot_parameters();
+// The full decoder; the fallback reads the drive of current_drive_letter with
+// read_sector_by_letter (sector-wipe).
+void read_boot_parameters_by_letter();
+// Sets neither volume_serial nor volume_label; the fallback reads the drive of
+// current_drive_letter with read_sectors_by_letter(1) (file-trace).
+void read_boot_parameters_no_label();
+// The strict form (cluster-converter): the fallback reads the drive of current_drive_letter
+// with read_sectors_512; a failed fallback read returns at once, and an empty disk clears
+// the screen and shows program_title + " - Cluster/Sector||*unknown* - disk probably
+// empty!" with "_Abort", leaving read_ok FALSE.
+void read_boot_parameters_strict();
+
+}  // namespace disk

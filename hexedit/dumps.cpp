@@ -1,0 +1,169 @@
+#include "hexedit/dumps.h"
+
+#include "hexedit/editor_screen.h"
+#include "hexedit/state.h"
+#include "platform/dialogs.h"
+#include "platform/dos.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "toolbox/line_input.h"
+#include "toolbox/small_dialogs.h"
+#include "toolbox/state.h"
+#include "toolbox/system_queries.h"
+
+namespace hexedit {
+namespace {
+
+constexpr int kChannel = 3;
+constexpr int kReplace = 1;
+constexpr int kDecimalDigits = 2;
+constexpr int32_t kAddressSpace = 1114112;  // 110000h bytes of real-mode memory
+constexpr char kSavedMark = static_cast<char>(249);
+
+char printed_char(uint8_t b) { return b <= 31 || (b >= 127 && b <= 159) ? '.' : static_cast<char>(b); }
+
+char saved_char(uint8_t b) { return b == 9 || b == 10 || b == 11 || b == 13 ? kSavedMark : static_cast<char>(b); }
+
+// The notice of a printed dump, and its removal at (492, 452).
+void show_printing_notice(bool interactive) {
+  const auto& t = toolbox::vars();
+  if (!interactive) {
+    toolbox::show_status_line("To Printer");
+    return;
+  }
+  platform::set_write_mode(kReplace);
+  platform::set_colors(t.color_text, t.color_background);
+  platform::draw_text(vars().window_origin_x + 492, vars().window_bottom_y + 32, "Printing ...");
+}
+
+void remove_printing_notice() {
+  const auto& t = toolbox::vars();
+  platform::set_write_mode(kReplace);
+  platform::set_colors(t.color_background, t.color_background);
+  platform::draw_text(vars().window_origin_x + 492, vars().window_bottom_y + 32, std::string(12, ' '));
+}
+
+void report_printer_not_ready() {
+  auto& t = toolbox::vars();
+  platform::bell();
+  t.alert_text = t.program_title + "||Printer not ready!";
+  t.dialog_choice = platform::alert_box(platform::kIconStop, t.alert_text, 1, "_Abort");
+}
+
+// Rows 0..last_row with their offsets through the row writer.
+void write_rows(int32_t last_row, void (*row_writer)(const std::string&)) {
+  auto& e = vars();
+  for (e.dump_row = 0; e.dump_row <= last_row; ++e.dump_row) row_writer(offset_text(e.view_offset + 16 * e.dump_row));
+}
+
+void print_dump(const std::string& title, int32_t kind, bool interactive, int32_t last_row, const std::string& date) {
+  if (!toolbox::is_printer_ready()) {
+    report_printer_not_ready();
+    return;
+  }
+  show_printing_notice(interactive);
+  platform::open_channel(kChannel, 'o', "LPT1:");
+  write_printer_setup();
+  write_dump_header(title, kind, date);
+  write_rows(last_row, &print_buffer_row);
+  write_printer_closing();
+  platform::close_channel(kChannel);
+  remove_printing_notice();
+}
+
+// The foot of the screen for a count prompt: the red line and the prompt's place.
+void prepare_count_prompt() {
+  auto& t = toolbox::vars();
+  const int32_t y = t.screen_height - 3 * t.char_height - 2;
+  platform::set_write_mode(kReplace);
+  platform::set_colors(t.color_status_line, t.color_background);
+  platform::draw_line(0, y, t.screen_width, y);
+  t.input_x = t.char_width;
+  t.input_y = t.screen_height - 2 * t.char_height;
+  t.input_text.clear();
+}
+
+void ask_count(const std::string& prompt, int32_t max_length) {
+  auto& t = toolbox::vars();
+  t.input_prompt = prompt;
+  t.input_max_length = max_length;
+  t.input_mode = kDecimalDigits;
+  vars().input_answer = toolbox::input_line();
+}
+
+int32_t digit_count(int32_t n) { return static_cast<int32_t>(std::to_string(n).size()); }
+
+}  // namespace
+
+std::string printer_setup_sequence() {
+  const std::string& esc = toolbox::vars().escape_char;
+  return esc + "@" + esc + "M" + esc + "l\x06" + esc + "~\x01" + esc + "N\x08";
+}
+
+std::string printer_closing_sequence() { return "\x0C\x07" + toolbox::vars().escape_char + "@"; }
+
+std::string dump_header_line(const std::string& title, int32_t kind, const std::string& date) {
+  const auto& e = vars();
+  std::string kind_text;
+  if (kind == kKindOffset) kind_text = "    (offset: " + std::to_string(e.view_offset) + ")";
+  if (kind == kKindRegion) kind_text = " " + e.sector_region;
+  if (kind == kKindLength) kind_text = " (" + std::to_string(e.file_length) + " bytes)";
+  return title + kind_text + std::string(12, ' ') + date + std::string(4, ' ') + platform::time_text();
+}
+
+std::string dump_row_text(const std::string& offset_text, RowForm form) {
+  std::string values, characters;
+  for (int32_t c = 0; c < 16; ++c) {
+    const uint8_t b = buffer_byte(16 * vars().dump_row + c);
+    values += value_text(b) + " ";
+    characters += form == RowForm::kPrinted ? printed_char(b) : saved_char(b);
+  }
+  return offset_text + " " + values + " " + characters;
+}
+
+void print_buffer_row(const std::string& offset_text) {
+  platform::write_line(kChannel, dump_row_text(offset_text, RowForm::kPrinted));
+}
+
+void save_buffer_row(const std::string& offset_text) {
+  platform::write_line(kChannel, dump_row_text(offset_text, RowForm::kSaved));
+}
+
+void write_dump_header(const std::string& title, int32_t kind, const std::string& date) {
+  platform::write_line(kChannel, dump_header_line(title, kind, date));
+  platform::write_line(kChannel, "");
+}
+
+void write_printer_setup() { platform::write_channel(kChannel, printer_setup_sequence()); }
+
+void write_printer_closing() { platform::write_channel(kChannel, printer_closing_sequence()); }
+
+void print_buffer_dump(const std::string& title, int32_t kind, bool interactive, int32_t last_row) {
+  print_dump(title, kind, interactive, last_row, toolbox::vars().date_text);
+}
+
+void print_buffer_dump_numeric_date(const std::string& title, int32_t kind, bool interactive, int32_t last_row) {
+  print_dump(title, kind, interactive, last_row, platform::date_text());
+}
+
+void save_buffer_dump(const std::string& title, int32_t kind, int32_t last_row) {
+  toolbox::show_status_line("To Disk");
+  platform::open_channel(kChannel, vars().append_dump ? 'a' : 'o', toolbox::vars().output_file);
+  write_dump_header(title, kind, platform::date_text());
+  write_rows(last_row, &save_buffer_row);
+  platform::write_line(kChannel, "");
+  platform::close_channel(kChannel);
+}
+
+void ask_dump_count() {
+  prepare_count_prompt();
+  const int32_t max = kAddressSpace - vars().view_offset;
+  ask_count("MEMORY DUMP  How Many (max: " + std::to_string(max) + ")? ", digit_count(max));
+}
+
+void ask_sector_dump_count() {
+  prepare_count_prompt();
+  ask_count("SECTOR DUMP  How Many?: ", digit_count(vars().total_sectors));
+}
+
+}  // namespace hexedit

@@ -1,0 +1,24 @@
+// The output file dialog: the file selector for a dump or list file, and the
+// Replace/Backup/Abort choice for a file that exists.
+#pragma once
+
+#include <string>
+
+namespace toolbox {
+
+// Sounds the alarm and asks for a file in the file selector titled program_title + " - "
+// + subtitle, opened on current_path + "*.*"; the name goes to output_file. FALSE (with
+// the bell) after Cancel, Esc, an empty name or Abort. For an existing file the user
+// chooses Replace (or Esc: the caller overwrites it), Backup (the file is renamed to the
+// same name with the extension "bak", an older backup deleted first) or Abort. A
+// failing rename is an unhandled error (the negated DOS error code).
+bool ask_output_file(std::string subtitle);
+// The same with the title program_title alone.
+bool ask_output_file_plain();
+
+// The name an existing output file is moved to: the extension of its file name replaced
+// by "bak", or ".bak" added when the file name has none (C:\V1.0\OUT.TXT gives
+// C:\V1.0\OUT.bak, C:\OUT gives C:\OUT.bak).
+std::string backup_name(const std::string& file);
+
+}  // namespace toolbox

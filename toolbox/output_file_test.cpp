@@ -1,0 +1,181 @@
+// The output file dialog on real drives: a host folder as C: and a FAT12 floppy image as
+// A:, which mdir and fsck.fat judge afterwards.
+#include "toolbox/output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/dos.h"
+#include "platform/errors.h"
+#include "platform/fat/test_images.h"
+#include "platform/record.h"
+#include "toolbox/state.h"
+#include "toolbox/test_support.h"
+
+namespace toolbox {
+namespace {
+
+namespace fat_testing = platform::fat::testing;
+using testing::record_details;
+using testing::ToolboxMachine;
+
+TEST(BackupName, ExtensionOfTheFileNameOnly) {
+  struct Case {
+    const char* file;
+    const char* backup;
+  };
+  const Case cases[] = {
+      {"C:\\OUT.TXT", "C:\\OUT.bak"},
+      {"C:\\OUT", "C:\\OUT.bak"},
+      {"C:\\V1.0\\OUT.TXT", "C:\\V1.0\\OUT.bak"},
+      {"C:\\V1.0\\OUT", "C:\\V1.0\\OUT.bak"},
+      {"C:\\DUMPS\\SECTOR.", "C:\\DUMPS\\SECTOR.bak"},
+      {"A:OUT.TXT", "A:OUT.bak"},
+      {"OUT.TXT", "OUT.bak"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(backup_name(c.file), c.backup);
+  }
+}
+
+class OutputFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_host_files();
+    floppy = fat_testing::make_floppy(folder.file("a.img"));
+    fat_testing::mcopy_in(floppy, folder.file("c/DUMPS/OUT.TXT"), "OUT.TXT");
+    fat_testing::mcopy_in(floppy, folder.file("c/DUMPS/OUT.BAK"), "OUT.BAK");
+  }
+
+  // The files of C: as each case starts.
+  void write_host_files() {
+    std::filesystem::create_directories(folder.file("c/DUMPS"));
+    std::filesystem::create_directories(folder.file("c/V1.0"));
+    fat_testing::write_file(folder.file("c/DUMPS/OUT.TXT"), "old dump");
+    fat_testing::write_file(folder.file("c/DUMPS/OUT.BAK"), "older dump");
+    fat_testing::write_file(folder.file("c/DUMPS/PLAIN"), "no extension");
+    fat_testing::write_file(folder.file("c/V1.0/OUT.TXT"), "versioned");
+    fat_testing::write_file(folder.file("c/V1.bak"), "unrelated");
+  }
+
+  // A machine whose program has the title "Sector Editor v2.0" and current_path C:\DUMPS\.
+  std::unique_ptr<ToolboxMachine> machine(const std::string& script) {
+    auto m = std::make_unique<ToolboxMachine>(
+        script, std::vector<std::pair<std::string, std::string>>{{"drive", "A=" + folder.file("a.img")},
+                                                                 {"drive", "C=" + folder.file("c")}});
+    vars().program_title = "Sector Editor v2.0";
+    vars().current_path = "C:\\DUMPS\\";
+    return m;
+  }
+
+  std::string host(const std::string& name) const {
+    std::error_code ignored;
+    return std::filesystem::exists(folder.file(name), ignored) ? fat_testing::read_file(folder.file(name)) : "-";
+  }
+
+  fat_testing::TempFolder folder;
+  fat_testing::ImageSpec floppy;
+};
+
+constexpr const char* kExists = "Sector Editor v2.0||File already exists! \t_Replace|_Backup|_Abort\t";
+
+TEST_F(OutputFile, ChoicesAndWhatTheyLeaveOnDisk) {
+  struct Case {
+    const char* name;
+    const char* script;
+    bool result;
+    const char* output_file;
+    const char* alert_result;  // "" when no alert
+    int bells;
+    const char* out_txt;  // C:\DUMPS\OUT.TXT afterwards ("-": none)
+    const char* out_bak;  // C:\DUMPS\OUT.BAK afterwards
+  };
+  const Case cases[] = {
+      {"Cancel", "key Esc", false, "", "", 1, "old dump", "older dump"},
+      {"no name typed", "key Enter", false, "C:\\DUMPS\\", "", 1, "old dump", "older dump"},
+      {"a new file", "type new.txt\nkey Enter", true, "C:\\DUMPS\\NEW.TXT", "", 0, "old dump", "older dump"},
+      {"Replace", "type out.txt\nkey Enter\ntype r", true, "C:\\DUMPS\\OUT.TXT", "1", 1, "old dump", "older dump"},
+      {"Esc in the alert goes on as Replace", "type out.txt\nkey Enter\nkey Esc", true, "C:\\DUMPS\\OUT.TXT", "0", 1,
+       "old dump", "older dump"},
+      {"Abort", "type out.txt\nkey Enter\ntype a", false, "C:\\DUMPS\\OUT.TXT", "3", 2, "old dump", "older dump"},
+      {"Backup replaces the older backup", "type out.txt\nkey Enter\ntype b", true, "C:\\DUMPS\\OUT.TXT", "2", 1, "-",
+       "old dump"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_host_files();
+    auto m = machine(std::string(c.script) + "\n");
+    EXPECT_EQ(ask_output_file("Dump"), c.result);
+    EXPECT_EQ(vars().output_file, c.output_file);
+    EXPECT_EQ(record_details("selector"),
+              std::vector<std::string>{std::string("Sector Editor v2.0 - Dump\tC:\\DUMPS\\*.*\t") + c.output_file});
+    const std::string alert = c.alert_result;
+    EXPECT_EQ(record_details("alert"), alert.empty() ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{kExists + alert});
+    EXPECT_EQ(platform::count_records("bell"), c.bells);
+    EXPECT_EQ(testing::alarm_count(), 1);
+    EXPECT_EQ(host("c/DUMPS/OUT.TXT"), c.out_txt);
+    EXPECT_EQ(host("c/DUMPS/OUT.BAK"), c.out_bak);
+  }
+}
+
+TEST_F(OutputFile, BackupOfANameWithoutExtensionAndInADirectoryWithADot) {
+  struct Case {
+    const char* script;  // choosing the file in the selector
+    const char* moved;   // the host file that is moved aside
+    const char* backup;  // where it goes
+  };
+  const Case cases[] = {
+      {"type plain\nkey Enter", "c/DUMPS/PLAIN", "c/DUMPS/PLAIN.BAK"},
+      {"type ..\nkey Enter\ntype v1.0\nkey Enter\ntype out.txt\nkey Enter", "c/V1.0/OUT.TXT", "c/V1.0/OUT.BAK"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    write_host_files();
+    const std::string content = host(c.moved);
+    auto m = machine(std::string(c.script) + "\ntype b\n");
+    EXPECT_TRUE(ask_output_file_plain());
+    EXPECT_EQ(host(c.moved), "-");
+    EXPECT_EQ(host(c.backup), content);
+    EXPECT_EQ(host("c/V1.bak"), "unrelated");  // never touched
+    EXPECT_EQ(host("c/V1.0/OUT.TXT") == "-", std::string(c.moved) == "c/V1.0/OUT.TXT");
+  }
+}
+
+TEST_F(OutputFile, BackupOnAFloppyImage) {
+  auto m = machine("type a:\nkey Enter\ntype out.txt\nkey Enter\ntype b\n");
+  EXPECT_TRUE(ask_output_file("Dump"));
+  EXPECT_EQ(vars().output_file, "A:\\OUT.TXT");
+  EXPECT_FALSE(platform::file_exists("A:\\OUT.TXT"));
+  m.reset();
+  EXPECT_EQ(fat_testing::mdir_names(floppy, ""), std::vector<std::string>{"OUT.BAK"});
+  EXPECT_EQ(fat_testing::mtype(floppy, "OUT.BAK"), "old dump");
+  EXPECT_EQ(fat_testing::fsck_problems(floppy), "");
+}
+
+TEST_F(OutputFile, FailingRenameIsAnUnhandledErrorAndLosesNothing) {
+  // A directory of the backup's name can be neither deleted as a file nor renamed over.
+  std::filesystem::remove(folder.file("c/DUMPS/OUT.BAK"));
+  std::filesystem::create_directories(folder.file("c/DUMPS/OUT.BAK"));
+  auto m = machine("type out.txt\nkey Enter\ntype b\n");
+  try {
+    ask_output_file("Dump");
+    ADD_FAILURE() << "the rename did not fail";
+  } catch (const platform::UnhandledError& e) {
+    EXPECT_LT(e.number(), 0);
+  }
+  EXPECT_EQ(host("c/DUMPS/OUT.TXT"), "old dump");
+  EXPECT_TRUE(std::filesystem::is_directory(folder.file("c/DUMPS/OUT.BAK")));
+}
+
+TEST_F(OutputFile, WithoutCurrentPathTheSelectorGetsTheMaskAlone) {
+  auto m = machine("key Esc\n");
+  vars().current_path = "";
+  EXPECT_FALSE(ask_output_file_plain());
+  EXPECT_EQ(record_details("selector"), std::vector<std::string>{"Sector Editor v2.0\t*.*\t"});
+}
+
+}  // namespace
+}  // namespace toolbox
