@@ -138,7 +138,9 @@ void browse(const BrowserForm& form) {
     const int32_t x = b.window_origin_x, y = b.window_origin_y;
     b.key_code = platform::read_key_word();
     handle_key(form, x, y);
-    handle_mouse(form, x, y);
+    // A pass that a key has ended takes no click: a button held while Enter chose an
+    // entry must not choose another one, nor cancel the choice.
+    if (!b.browser_done) handle_mouse(form, x, y);
   } while (!b.browser_done);
   if (form.after_loop) form.after_loop();
   platform::clear_screen(toolbox::vars().color_background);
