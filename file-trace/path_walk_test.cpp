@@ -107,7 +107,7 @@ TEST(PathWalk, ALoopingDirectoryChainEnds) {
   ASSERT_EQ(walk_error("D:\\LOOP\\hidden.txt", &looped), 0);
   set_fat_entry(looped, loop[0], loop[0]);  // the first cluster leads back to itself
   EXPECT_EQ(walk_error("D:\\LOOP\\hidden.txt", &looped), -2);
-  EXPECT_EQ(walk_error("D:\\LOOP\\l01.txt", &looped), 0);
+  EXPECT_EQ(walk_error("D:\\LOOP\\l0001.txt", &looped), 0);
   set_fat_entry(looped, loop[0], 0);        // a link to a free cluster ends the chain
   EXPECT_EQ(walk_error("D:\\LOOP\\hidden.txt", &looped), -2);
 }

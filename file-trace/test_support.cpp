@@ -47,6 +47,20 @@ std::string sized_file(const TempFolder& folder, const std::string& name, size_t
   return path;
 }
 
+// `count` files PREFIX0001.TXT ... holding `content`, copied into a directory of the image
+// by one mcopy.
+void fill_directory(const TempFolder& folder, const ImageSpec& image, const std::string& directory, char prefix,
+                    int count, const std::string& content) {
+  std::string files;
+  for (int i = 1; i <= count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%04d.TXT", prefix, i);
+    write_file(folder.file(name), content);
+    files += " " + quote(folder.file(name));
+  }
+  must_run("mcopy -i " + image.mtools() + files + " " + quote("::/" + directory + "/"));
+}
+
 // Writes `count` entries of empty archive files D0001.TXT ... into the root directory from
 // slot `first_slot` on.
 void fill_root(const ImageSpec& image, int first_slot, int count) {
@@ -85,16 +99,7 @@ TraceDisks::TraceDisks() {
   mdel(floppy, "GONE.BIN");
   mcopy_in(floppy, sized_file(folder_, "frag12", 20 * kCluster12 - 100, 8), "FRAG.BIN");
   mmd(floppy, "DIR");
-  {
-    std::string files;
-    for (int i = 1; i <= 40; ++i) {
-      char name[16];
-      std::snprintf(name, sizeof name, "F%02d.TXT", i);
-      write_file(folder_.file(name), "x");
-      files += " " + quote(folder_.file(name));
-    }
-    must_run("mcopy -i " + floppy.mtools() + files + " ::/DIR/");
-  }
+  fill_directory(folder_, floppy, "DIR", 'F', 40, "x");
   mcopy_in(floppy, sized_file(folder_, "last", 1200, 9), "DIR/LAST.TXT");
 
   // C: a host folder.
@@ -117,16 +122,7 @@ TraceDisks::TraceDisks() {
   mmd(hard, "DIR/SUB");
   mcopy_in(hard, sized_file(folder_, "deep", 5000, 17), "DIR/SUB/DEEP.TXT");
   mmd(hard, "LOOP");
-  {
-    std::string files;
-    for (int i = 1; i <= 80; ++i) {
-      char name[16];
-      std::snprintf(name, sizeof name, "L%02d.TXT", i);
-      write_file(folder_.file(name), "y");
-      files += " " + quote(folder_.file(name));
-    }
-    must_run("mcopy -i " + hard.mtools() + files + " ::/LOOP/");
-  }
+  fill_directory(folder_, hard, "LOOP", 'L', 80, "y");
   mcopy_in(hard, sized_file(folder_, "hidden", 10, 18), "LOOP/HIDDEN.TXT");
 
   // E: FAT16 with one sector a cluster and a FAT of many blocks.
@@ -143,17 +139,7 @@ TraceDisks::TraceDisks() {
   fill_root(huge, 1, 1100);
   mcopy_in(huge, sized_file(folder_, "late", 40000, 23), "LATE.TXT");
   mmd(huge, "BIGDIR");
-  {
-    // 1100 entries in BIGDIR: INNER.TXT lies in its second 32 KB cluster.
-    std::string files;
-    for (int i = 1; i <= 1100; ++i) {
-      char name[16];
-      std::snprintf(name, sizeof name, "B%04d.TXT", i);
-      write_file(folder_.file(name), "");
-      files += " " + quote(folder_.file(name));
-    }
-    must_run("mcopy -i " + huge.mtools() + files + " ::/BIGDIR/");
-  }
+  fill_directory(folder_, huge, "BIGDIR", 'B', 1100, "");  // INNER.TXT then lies in the second cluster
   mcopy_in(huge, sized_file(folder_, "inner", 70000, 24), "BIGDIR/INNER.TXT");
 }
 

@@ -18,16 +18,16 @@ using Options = std::vector<std::pair<std::string, std::string>>;
 
 // The disks, made once per test program and removed at its end.
 //   A: floppy.img, 1.44 MB FAT12 (1 sector a cluster), label TARNWEL. Root: ONE.TXT (one
-//      cluster), A.C, AB.CD, MAKEFILE, the directory DIR holding 40 files F01.TXT to
-//      F40.TXT (so that its chain has three clusters) and LAST.TXT in its third cluster,
+//      cluster), A.C, AB.CD, MAKEFILE, the directory DIR holding 40 files F0001.TXT to
+//      F0040.TXT (so that its chain has three clusters) and LAST.TXT in its third cluster,
 //      and FRAG.BIN (fragmented around a deleted file).
 //   C: a host folder with the directory TEMP (the block store's place).
 //   D: hard.img, 40 MB FAT16 behind a partition table (4 sectors a cluster, FAT of 80
 //      sectors), label HARDDISK. Root: XAB (an archive whose entry holds "AB" and nine
 //      blanks from its second byte), AB, HARDDISK (a file named like the label), EMPTY.TXT
-//      (0 bytes), FRAG.BIN (fragmented), DIR\SUB\DEEP.TXT, LOOP\ (a directory of 80 files
-//      whose chain is made to loop) with LOOP\HIDDEN.TXT behind the loop.
-//   E: big.img, 24 MB FAT16 with 1 sector a cluster (FAT of 192 sectors): FILL.BIN (16400
+//      (0 bytes), FRAG.BIN (fragmented), DIR\SUB\DEEP.TXT, LOOP\ (80 files L0001.TXT ...,
+//      two clusters) with LOOP\HIDDEN.TXT in its second cluster.
+//   E: big.img, 24 MB FAT16 with 1 sector a cluster (FAT of 191 sectors): FILL.BIN (16400
 //      clusters), EXACT.BIN (8184 clusters: the end mark is the first entry of line 1024),
 //      LONG.BIN (8185 clusters: cut there), HIGH.TXT (first cluster above 32767).
 //   F: huge.img, 200 MB FAT16 with 64 sectors (32 KB) a cluster and 2048 root entries:
