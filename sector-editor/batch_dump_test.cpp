@@ -18,7 +18,7 @@ using platform::fat::testing::write_file;
 using testing::expected_rows;
 using testing::Machine;
 using testing::open_at;
-using testing::ProgramRun;
+using platform::testing::ProgramRun;
 using testing::without_times;
 
 constexpr int kSectors = 35;  // boot sector, both FATs, root directory, the first data sectors
@@ -83,7 +83,7 @@ TEST_F(SectorBatchDump, FileGetsEverySectorInDecimal) {
 TEST_F(SectorBatchDump, TheCountMustStayOnTheDisk) {
   const ProgramRun too_many = m.run(open_at('h', 'p', 'a', 2879, true) + "type 2\nkey Enter\nkey Enter\n");
   EXPECT_EQ(too_many.exit_code, 0);
-  EXPECT_TRUE(too_many.alert_texts().back().starts_with("Sector Editor v2.0||Out of Range"));
+  EXPECT_TRUE(testing::alert_texts(too_many).back().starts_with("Sector Editor v2.0||Out of Range"));
   EXPECT_FALSE(std::filesystem::exists(m.printer_file()));
 
   const ProgramRun last = m.run(open_at('h', 'p', 'a', 2879, true) + "type 1\nkey Enter\n");

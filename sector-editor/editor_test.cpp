@@ -24,7 +24,7 @@ using testing::click_char;
 using testing::click_value;
 using testing::Machine;
 using testing::open_at;
-using testing::ProgramRun;
+using platform::testing::ProgramRun;
 
 constexpr char kDiscardQuestion[] = "Sector Editor v2.0||DATA has been modified!|Continue anyways?";
 
@@ -64,7 +64,7 @@ class SectorEditorOnHardDisk : public ::testing::Test {
 TEST_F(SectorEditorOnHardDisk, WriteChangesExactlyTheTwoEditedBytes) {
   const ProgramRun run = m.run(open_and_edit() + "key w\nkey c\nkey Esc\n");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.alert_texts(), std::vector<std::string>{write_question(sector)});
+  EXPECT_EQ(testing::alert_texts(run), std::vector<std::string>{write_question(sector)});
   EXPECT_EQ(mtype(hd, "DATA.BIN"), edited_data());
   EXPECT_EQ(fsck_problems(hd), "");
 }
@@ -73,8 +73,8 @@ TEST_F(SectorEditorOnHardDisk, AbortAtTheWriteQuestionWritesNothing) {
   const std::string before = read_file(hd.path);
   const ProgramRun run = m.run(open_and_edit() + "key w\nkey a\nkey Esc\nkey y\n");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.alert_texts(), (std::vector<std::string>{write_question(sector), kDiscardQuestion}));
-  EXPECT_EQ(run.records("bell").size(), 1u);
+  EXPECT_EQ(testing::alert_texts(run), (std::vector<std::string>{write_question(sector), kDiscardQuestion}));
+  EXPECT_EQ(run.count("bell"), 1);
   EXPECT_TRUE(read_file(hd.path) == before);
 }
 
@@ -98,7 +98,7 @@ TEST_F(SectorEditorOnHardDisk, NoAtTheDiscardQuestionKeepsTheChanges) {
   EXPECT_EQ(run.exit_code, 0);
   std::vector<std::string> expected(moves.size(), kDiscardQuestion);
   expected.push_back(write_question(sector));
-  EXPECT_EQ(run.alert_texts(), expected);
+  EXPECT_EQ(testing::alert_texts(run), expected);
   EXPECT_TRUE(hexedit::testing::picture_shows_small_text(run.shot("kept"), 66 + 26 * 3, 54 + 12 * 2, "A5", 0, 7));
   EXPECT_TRUE(hexedit::testing::picture_shows_small_text(run.shot("kept"), 488 + 8 * 9, 54 + 12 * 5, "Z", 0, 7));
   EXPECT_EQ(mtype(hd, "DATA.BIN"), edited_data());
@@ -109,7 +109,7 @@ TEST_F(SectorEditorOnHardDisk, AWriteProtectedDiskKeepsTheChangesUnwritten) {
   const std::string before = read_file(hd.path);
   const ProgramRun run = m.run(open_and_edit() + "key w\nkey c\nkey Enter\nkey w\nkey a\nkey Esc\nkey y\n");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.alert_texts(),
+  EXPECT_EQ(testing::alert_texts(run),
             (std::vector<std::string>{write_question(sector),
                                       "Sector Editor v2.0||Write-protect fault!|Write-protect error!",
                                       write_question(sector), kDiscardQuestion}));
@@ -120,7 +120,7 @@ TEST_F(SectorEditorOnHardDisk, WithoutChangesNothingIsAskedAndWriteSaysSo) {
   const ProgramRun run = m.run(open_at('d', 's', 'c', sector, false) + "key Down\nkey w\nkey Enter\nkey Alt+W\nkey Enter\n" +
                         "key c\ntype 12\nkey Enter\nkey Enter\nkey Esc\n");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.alert_texts(),
+  EXPECT_EQ(testing::alert_texts(run),
             (std::vector<std::string>{"Sector Editor v2.0||No modification made!",
                                       "Sector Editor v2.0||No modification made!",
                                       "Sector Editor v2.0||DECimal to HEX||12 = $C (\x0C) "}));

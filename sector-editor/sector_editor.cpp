@@ -5,6 +5,7 @@
 
 #include "disk/boot_sector.h"
 #include "disk/state.h"
+#include "hexedit/dumps.h"
 #include "hexedit/state.h"
 #include "platform/dialogs.h"
 #include "platform/screen.h"
@@ -15,7 +16,6 @@
 #include "toolbox/drive_panel.h"
 #include "toolbox/line_input.h"
 #include "toolbox/number_check.h"
-#include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 #include "toolbox/system_queries.h"
 
@@ -74,7 +74,7 @@ bool read_drive_layout() {
 bool ask_start_sector() {
   auto& t = toolbox::vars();
   auto& e = hexedit::vars();
-  toolbox::prepare_status_prompt();
+  hexedit::prepare_foot_prompt();
   t.input_text = "0";
   t.input_mode = kDecimalDigits;
   t.input_max_length = static_cast<int32_t>(std::to_string(e.total_sectors).size());

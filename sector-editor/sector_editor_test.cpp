@@ -17,7 +17,7 @@ using platform::fat::testing::read_file;
 using platform::fat::testing::write_file;
 using testing::Machine;
 using testing::open_at;
-using testing::ProgramRun;
+using platform::testing::ProgramRun;
 
 constexpr char kInsertDiskA[] = "Sector Editor v2.0||Insert a disk in Drive A!";
 
@@ -40,7 +40,7 @@ TEST_F(SectorEditorStart, CancelledQuestionsEndBeforeTheDriveChooser) {
     SCOPED_TRACE(script);
     const ProgramRun run = m.run(script);
     EXPECT_EQ(run.exit_code, 0);  // a chooser waiting for input would have run the script out
-    EXPECT_TRUE(run.alert_texts().empty());
+    EXPECT_TRUE(testing::alert_texts(run).empty());
   }
 }
 
@@ -48,17 +48,17 @@ TEST_F(SectorEditorStart, OnlyARemovableDriveAsksForADiskAndEscThereGoesOn) {
   // Enter on the preset "0" starts at the boot sector; print it to see where the editor is.
   const ProgramRun floppy = m.run("key h\nkey s\nkey a\nkey Esc\nkey Enter\nkey p\nkey Esc\n");
   EXPECT_EQ(floppy.exit_code, 0);
-  EXPECT_EQ(floppy.alert_texts(), std::vector<std::string>{kInsertDiskA});
-  EXPECT_EQ(floppy.records("alert").at(0), disk::testing::alert_detail(kInsertDiskA, "_Cont|_Abort", 0));
+  EXPECT_EQ(testing::alert_texts(floppy), std::vector<std::string>{kInsertDiskA});
+  EXPECT_EQ(floppy.details("alert").at(0), disk::testing::alert_detail(kInsertDiskA, "_Cont|_Abort", 0));
   EXPECT_EQ(printed_titles(m), std::vector<std::string>{"Drive A/Sector #0 (Boot)"});
 
   const ProgramRun hard_disk = m.run("key h\nkey s\nkey c\nkey Enter\nkey Esc\n");
   EXPECT_EQ(hard_disk.exit_code, 0);
-  EXPECT_TRUE(hard_disk.alert_texts().empty());
+  EXPECT_TRUE(testing::alert_texts(hard_disk).empty());
 
   const ProgramRun aborted = m.run("key h\nkey s\nkey a\nkey a\n");
   EXPECT_EQ(aborted.exit_code, 0);
-  EXPECT_EQ(aborted.alert_texts(), std::vector<std::string>{kInsertDiskA});
+  EXPECT_EQ(testing::alert_texts(aborted), std::vector<std::string>{kInsertDiskA});
 }
 
 TEST_F(SectorEditorStart, TheStartPromptNamesTheLastSectorAndTakesItsDigits) {
@@ -66,18 +66,18 @@ TEST_F(SectorEditorStart, TheStartPromptNamesTheLastSectorAndTakesItsDigits) {
   EXPECT_EQ(prompt.exit_code, 0);
   EXPECT_TRUE(toolbox::testing::picture_shows_text(
       prompt.shot("prompt"), 8, 448, "Sector Editor v2.0 - Drive A  START sector (between 0 & 2879): 0", 14, 0));
-  EXPECT_EQ(prompt.records("bell").size(), 1u);  // the fifth digit
+  EXPECT_EQ(prompt.count("bell"), 1);  // the fifth digit
   EXPECT_EQ(printed_titles(m), std::vector<std::string>{"Drive A/Sector #2879 (Data)"});
 
   const ProgramRun refused = m.run(open_at('h', 's', 'a', 2880, true) + "key Enter\n");
   EXPECT_EQ(refused.exit_code, 0);
-  ASSERT_EQ(refused.alert_texts().size(), 2u);
-  EXPECT_TRUE(refused.alert_texts()[1].starts_with("Sector Editor v2.0||Out of Range")) << refused.alert_texts()[1];
+  ASSERT_EQ(testing::alert_texts(refused).size(), 2u);
+  EXPECT_TRUE(testing::alert_texts(refused)[1].starts_with("Sector Editor v2.0||Out of Range")) << testing::alert_texts(refused)[1];
 
   const ProgramRun empty = m.run("key h\nkey s\nkey c\nkey Esc\nkey Enter\n");
   EXPECT_EQ(empty.exit_code, 0);
-  EXPECT_TRUE(empty.alert_texts().empty());
-  EXPECT_EQ(empty.records("bell").size(), 1u);
+  EXPECT_TRUE(testing::alert_texts(empty).empty());
+  EXPECT_EQ(empty.count("bell"), 1);
 }
 
 // Every failing set-up step and every unreadable sector ends the program normally after
@@ -115,8 +115,8 @@ TEST_F(SectorEditorStart, UnreadableDisksEndTheProgramWithTheAlert) {
     for (const auto& [name, value] : c.options) machine.option(name, value);
     const ProgramRun run = machine.run(c.script + "key Enter\n");
     EXPECT_EQ(run.exit_code, 0);
-    ASSERT_FALSE(run.alert_texts().empty());
-    EXPECT_TRUE(run.alert_texts().back().starts_with(c.alert)) << run.alert_texts().back();
+    ASSERT_FALSE(testing::alert_texts(run).empty());
+    EXPECT_TRUE(testing::alert_texts(run).back().starts_with(c.alert)) << testing::alert_texts(run).back();
   }
 }
 

@@ -1,21 +1,15 @@
 #include "sector-editor/test_support.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <regex>
-#include <sstream>
 
 #include "disk/test_support.h"
-#include "platform/backend/png.h"
 
 namespace sector_editor::testing {
 namespace {
-
-using platform::fat::testing::quote;
 
 uint16_t word_at(const std::string& bytes, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
@@ -40,47 +34,19 @@ char dump_char(uint8_t b, bool printed) {
 
 }  // namespace
 
-std::vector<std::string> ProgramRun::records(const std::string& kind) const {
-  std::vector<std::string> details;
-  for (const std::string& line : log)
-    if (line.starts_with(kind + "\t")) details.push_back(line.substr(kind.size() + 1));
-  return details;
-}
-
-std::vector<std::string> ProgramRun::alert_texts() const {
+std::vector<std::string> alert_texts(const ProgramRun& run) {
   std::vector<std::string> texts;
-  for (const std::string& detail : records("alert")) texts.push_back(detail.substr(0, detail.find('\t')));
+  for (const std::string& detail : run.details("alert")) texts.push_back(detail.substr(0, detail.find('\t')));
   return texts;
-}
-
-platform::Picture ProgramRun::shot(const std::string& name) const {
-  platform::Picture picture;
-  platform::read_png(shots + "/" + name + ".png", picture);
-  return picture;
-}
-
-Machine::Machine() = default;
-
-void Machine::option(const std::string& name, const std::string& value) {
-  options_.push_back("--" + name + " " + quote(value));
 }
 
 ProgramRun Machine::run(const std::string& script) const {
   static int serial = 0;
-  const std::string name = "run" + std::to_string(++serial);
-  ProgramRun result;
-  result.shots = file(name + "-shots");
-  std::filesystem::create_directories(result.shots);
-  std::ofstream(file(name + ".script")) << script;
-  std::string command = std::string(TARNWEL_BINARY_DIR) + "/bin/sector-editor --script " +
-                        quote(file(name + ".script")) + " --shots " + quote(result.shots) + " --log " +
-                        quote(file(name + ".log")) + " --printer " + quote(printer_file());
-  for (const std::string& option : options_) command += " " + option;
-  const int status = std::system((command + " > " + quote(file(name + ".out")) + " 2>&1").c_str());
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream log(file(name + ".log"));
-  for (std::string line; std::getline(log, line);) result.log.push_back(line);
-  return result;
+  const std::string folder = file("run" + std::to_string(++serial));
+  std::filesystem::create_directories(folder);
+  platform::testing::ProgramOptions options = options_;
+  options.emplace_back("printer", printer_file());
+  return platform::testing::run_suite_program("sector-editor", script, options, folder);
 }
 
 std::string open_at(char base, char output, char drive, int32_t start, bool removable) {

@@ -8,42 +8,32 @@
 #include <vector>
 
 #include "platform/fat/test_images.h"
-#include "platform/screen.h"
+#include "platform/program_runs.h"
 
 namespace sector_editor::testing {
 
 using platform::fat::testing::ImageSpec;
 
-// What one run left behind.
-struct ProgramRun {
-  int exit_code = -1;
-  std::vector<std::string> log;  // every record, "kind<TAB>detail"
-  std::string shots;             // the folder of the run's screenshots
+using platform::testing::ProgramRun;
 
-  // The details of the records of one kind, in order.
-  std::vector<std::string> records(const std::string& kind) const;
-  // The texts of the alerts shown, in order.
-  std::vector<std::string> alert_texts() const;
-  // A screenshot the script took (empty when there is none).
-  platform::Picture shot(const std::string& name) const;
-};
+// The texts of the alerts a run showed, in order.
+std::vector<std::string> alert_texts(const ProgramRun& run);
 
-// A machine for the program: a temporary folder, the drives and further options.
+// A machine for the program: a temporary folder, the drives and further options, and the
+// printer writing to printer.out in the folder.
 class Machine {
  public:
-  Machine();
   const std::string& folder() const { return folder_.path(); }
   std::string file(const std::string& name) const { return folder_.file(name); }
   // A platform option ("drive", "A=/tmp/x/floppy.img").
-  void option(const std::string& name, const std::string& value);
-  // The printer writes to `printer.out` in the folder.
+  void option(const std::string& name, const std::string& value) { options_.emplace_back(name, value); }
   std::string printer_file() const { return file("printer.out"); }
-  // Runs build/bin/sector-editor with the script.
+  // Runs build/bin/sector-editor headless with the script, in a folder of its own.
   ProgramRun run(const std::string& script) const;
 
  private:
   platform::fat::testing::TempFolder folder_;
-  std::vector<std::string> options_;
+  platform::testing::ProgramOptions options_;
 };
 
 // The script up to the START sector: the number base ('h' or 'd'), the output ('s' screen,

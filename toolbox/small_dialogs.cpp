@@ -13,24 +13,14 @@ namespace toolbox {
 namespace {
 
 constexpr int kAlarmHz = 3000;
-constexpr int kReplace = 1;  // write mode
 
-// The red line across the screen 3 character rows and 2 pixels above its bottom edge.
-void draw_status_rule() {
+void draw_status_text(const std::string& text) {
   const auto& v = vars();
   platform::set_colors(v.color_status_line, v.color_background);
   const int32_t line_y = v.screen_height - 3 * v.char_height - 2;
   platform::draw_line(0, line_y, v.screen_width, line_y);
-}
-
-// Where the status line's text starts (left edge, baseline).
-int32_t status_text_x() { return vars().char_width; }
-int32_t status_text_y() { return vars().screen_height - 2 * vars().char_height; }
-
-void draw_status_text(const std::string& text) {
-  draw_status_rule();
-  platform::set_first_color(vars().color_text);
-  platform::draw_text(status_text_x(), status_text_y(), text);
+  platform::set_first_color(v.color_text);
+  platform::draw_text(v.char_width, v.screen_height - 2 * v.char_height, text);
 }
 
 // The pop-up at the mouse pointer, kept clear of the right and bottom edges.
@@ -62,13 +52,5 @@ void sound_alarm() {
 void show_status_line(std::string message) { draw_status_text(message + " ..."); }
 
 void show_status_line_padded(std::string message) { draw_status_text(message + " ..." + std::string(10, ' ')); }
-
-void prepare_status_prompt() {
-  auto& v = vars();
-  platform::set_write_mode(kReplace);
-  draw_status_rule();
-  v.input_x = status_text_x();
-  v.input_y = status_text_y();
-}
 
 }  // namespace toolbox

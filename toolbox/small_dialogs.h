@@ -26,8 +26,4 @@ void show_status_line(std::string message);
 // The same with ten blanks behind " ...", covering the end of a longer earlier message.
 void show_status_line_padded(std::string message);
 
-// The red line of the status line (in replace mode), and input_x, input_y set to its
-// message's place, for a line input at the foot of the screen.
-void prepare_status_prompt();
-
 }  // namespace toolbox

@@ -45,17 +45,6 @@ TEST(StatusLine, RedLineAtY430AndTheMessageBelow) {
   EXPECT_TRUE(shows_text(8, 448, "Done ...sector ...", 14, 0));
 }
 
-TEST(StatusLine, APromptGoesBelowTheRedLine) {
-  ToolboxMachine machine;
-  vars().input_x = vars().input_y = 0;
-  platform::set_write_mode(3);
-  prepare_status_prompt();
-  EXPECT_TRUE(area_is(0, 430, 639, 430, 4));
-  EXPECT_EQ(platform::write_mode(), 1);
-  EXPECT_EQ(vars().input_x, 8);
-  EXPECT_EQ(vars().input_y, 448);
-}
-
 TEST(StatusLine, PaddedFormCoversTenMoreCells) {
   ToolboxMachine machine;
   show_status_line_padded("Reading sector 12345");

@@ -88,16 +88,16 @@ bool glyph_bit(unsigned char c, int row, int column) {
 
 ::testing::AssertionResult picture_shows_text(const platform::Picture& picture, int x, int y, std::string_view text,
                                               int fg, int bg) {
+  if (picture.width == 0) return ::testing::AssertionFailure() << "no picture";
   for (size_t i = 0; i < text.size(); ++i)
     for (int row = 0; row < 16; ++row)
       for (int col = 0; col < 8; ++col) {
         const int px = x + 8 * static_cast<int>(i) + col, py = y - 15 + row;
         const int want = glyph_bit(static_cast<unsigned char>(text[i]), row, col) ? fg : bg;
-        const bool inside = px >= 0 && py >= 0 && px < picture.width && py < picture.height;
-        const int seen = inside ? palette_index(picture.rgb[static_cast<size_t>(py) * picture.width + px]) : -1;
-        if (seen != want)
-          return ::testing::AssertionFailure() << "character " << i << " ('" << text[i] << "') pixel (" << px
-                                               << ", " << py << ") is " << seen << ", not " << want;
+        const int got = palette_index(picture.rgb.at(static_cast<size_t>(py) * picture.width + px));
+        if (got != want)
+          return ::testing::AssertionFailure() << "character " << i << " ('" << text[i] << "') pixel (" << px << ", "
+                                               << py << ") is " << got << ", not " << want;
       }
   return ::testing::AssertionSuccess();
 }

@@ -43,7 +43,7 @@ class ToolboxMachine {
 };
 
 // Whether the 8 x 16 cells from (x, baseline y) show `text` with its glyph pixels in
-// `fg` and the rest in `bg`: on the screen now, or in a picture (a screenshot read back).
+// `fg` and the rest in `bg`: on the screen now, or in a picture (a program's screenshot).
 ::testing::AssertionResult shows_text(int x, int y, std::string_view text, int fg, int bg);
 ::testing::AssertionResult picture_shows_text(const platform::Picture& picture, int x, int y, std::string_view text,
                                               int fg, int bg);
