@@ -120,5 +120,22 @@ TEST_F(SectorEditorStart, UnreadableDisksEndTheProgramWithTheAlert) {
   }
 }
 
+// The tour that scripts/demo.sh runs where there is no display goes through to its end
+// on the demo machine and leaves the disk as it was.
+TEST(SectorEditorDemo, TheHeadlessTourRunsToItsEnd) {
+  Machine m;
+  platform::fat::testing::must_run("bash " + std::string(TARNWEL_SOURCE_DIR) + "/scripts/make-demo-machine.sh " +
+                                   m.folder());
+  const std::string before = read_file(m.file("hd.img"));
+  m.option("machine", m.file("demo.machine"));
+  const ProgramRun run =
+      m.run(read_file(std::string(TARNWEL_SOURCE_DIR) + "/scripts/demo-sector-editor.script"));
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.count("shot"), 10);
+  EXPECT_EQ(testing::alert_texts(run),
+            std::vector<std::string>{"Sector Editor v2.0||DATA has been modified!|Continue anyways?"});
+  EXPECT_TRUE(read_file(m.file("hd.img")) == before);
+}
+
 }  // namespace
 }  // namespace sector_editor
