@@ -2,11 +2,10 @@
 
 #include "hexedit/editor_screen.h"
 #include "hexedit/state.h"
-#include "platform/dialogs.h"
 #include "platform/dos.h"
 #include "platform/screen.h"
-#include "platform/sound.h"
 #include "toolbox/line_input.h"
+#include "toolbox/printer.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 #include "toolbox/system_queries.h"
@@ -43,13 +42,6 @@ void remove_printing_notice() {
   platform::draw_text(vars().window_origin_x + 492, vars().window_bottom_y + 32, std::string(12, ' '));
 }
 
-void report_printer_not_ready() {
-  auto& t = toolbox::vars();
-  platform::bell();
-  t.alert_text = t.program_title + "||Printer not ready!";
-  t.dialog_choice = platform::alert_box(platform::kIconStop, t.alert_text, 1, "_Abort");
-}
-
 // Rows 0..last_row with their offsets through the row writer.
 void write_rows(int32_t last_row, void (*row_writer)(const std::string&)) {
   auto& e = vars();
@@ -58,7 +50,7 @@ void write_rows(int32_t last_row, void (*row_writer)(const std::string&)) {
 
 void print_dump(const std::string& title, int32_t kind, bool interactive, int32_t last_row, const std::string& date) {
   if (!toolbox::is_printer_ready()) {
-    report_printer_not_ready();
+    toolbox::report_printer_not_ready();
     return;
   }
   show_printing_notice(interactive);
@@ -95,13 +87,6 @@ int32_t digit_count(int32_t n) { return static_cast<int32_t>(std::to_string(n).s
 
 }  // namespace
 
-std::string printer_setup_sequence() {
-  const std::string& esc = toolbox::vars().escape_char;
-  return esc + "@" + esc + "M" + esc + "l\x06" + esc + "~\x01" + esc + "N\x08";
-}
-
-std::string printer_closing_sequence() { return "\x0C\x07" + toolbox::vars().escape_char + "@"; }
-
 std::string dump_header_line(const std::string& title, int32_t kind, const std::string& date) {
   const auto& e = vars();
   std::string kind_text;
@@ -134,9 +119,9 @@ void write_dump_header(const std::string& title, int32_t kind, const std::string
   platform::write_line(kChannel, "");
 }
 
-void write_printer_setup() { platform::write_channel(kChannel, printer_setup_sequence()); }
+void write_printer_setup() { platform::write_channel(kChannel, toolbox::printer_setup_sequence()); }
 
-void write_printer_closing() { platform::write_channel(kChannel, printer_closing_sequence()); }
+void write_printer_closing() { platform::write_channel(kChannel, toolbox::printer_closing_sequence()); }
 
 void print_buffer_dump(const std::string& title, int32_t kind, bool interactive, int32_t last_row) {
   print_dump(title, kind, interactive, last_row, toolbox::vars().date_text);
