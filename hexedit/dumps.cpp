@@ -65,14 +65,8 @@ void print_dump(const std::string& title, int32_t kind, bool interactive, int32_
 
 // The foot of the screen for a count prompt: the red line and the prompt's place.
 void prepare_count_prompt() {
-  auto& t = toolbox::vars();
-  const int32_t y = t.screen_height - 3 * t.char_height - 2;
-  platform::set_write_mode(kReplace);
-  platform::set_colors(t.color_status_line, t.color_background);
-  platform::draw_line(0, y, t.screen_width, y);
-  t.input_x = t.char_width;
-  t.input_y = t.screen_height - 2 * t.char_height;
-  t.input_text.clear();
+  toolbox::prepare_foot_input();
+  toolbox::vars().input_text.clear();
 }
 
 void ask_count(const std::string& prompt, int32_t max_length) {
