@@ -56,12 +56,6 @@ void store_byte(int32_t k, int32_t value) {
   vars().data_modified = true;
 }
 
-std::string hex_text(int32_t n) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%X", static_cast<uint32_t>(n));
-  return digits;
-}
-
 }  // namespace
 
 void edit_byte_in_hex_pane() {
@@ -124,7 +118,7 @@ void convert_number() {
   if (answer[0] == '$')
     t.alert_text += "Hex to DECimal||" + platform::to_upper_437(answer) + " = " + std::to_string(n) + " ";
   else
-    t.alert_text += "DECimal to HEX||" + std::to_string(n) + " = $" + hex_text(n) + " ";
+    t.alert_text += "DECimal to HEX||" + std::to_string(n) + " = $" + platform::hex_text(n) + " ";
   if (n < 256) t.alert_text += "(" + std::string(1, static_cast<char>(n)) + ") ";
   t.dialog_choice = platform::alert_box(platform::kIconExclamation, t.alert_text, 1, "_OK!");
 }

@@ -48,7 +48,22 @@ void write_rows(int32_t last_row, void (*row_writer)(const std::string&)) {
   for (e.dump_row = 0; e.dump_row <= last_row; ++e.dump_row) row_writer(offset_text(e.view_offset + 16 * e.dump_row));
 }
 
-void print_dump(const std::string& title, int32_t kind, bool interactive, int32_t last_row, const std::string& date) {
+// The rows of every piece, in order.
+void write_pieces(const DumpPieces& pieces, void (*row_writer)(const std::string&)) {
+  for (int32_t rows = pieces(); rows > 0; rows = pieces()) write_rows(rows - 1, row_writer);
+}
+
+// The rows 0..last_row of edit_buffer as it stands: one piece.
+DumpPieces whole_buffer(int32_t last_row) {
+  return [last_row, done = false]() mutable -> int32_t {
+    if (done) return 0;
+    done = true;
+    return last_row + 1;
+  };
+}
+
+void print_dump(const std::string& title, int32_t kind, bool interactive, const DumpPieces& pieces,
+                const std::string& date) {
   if (!toolbox::is_printer_ready()) {
     toolbox::report_printer_not_ready();
     return;
@@ -57,16 +72,10 @@ void print_dump(const std::string& title, int32_t kind, bool interactive, int32_
   platform::open_channel(kChannel, 'o', "LPT1:");
   write_printer_setup();
   write_dump_header(title, kind, date);
-  write_rows(last_row, &print_buffer_row);
+  write_pieces(pieces, &print_buffer_row);
   write_printer_closing();
   platform::close_channel(kChannel);
   remove_printing_notice();
-}
-
-// The foot of the screen for a count prompt: the red line and the prompt's place.
-void prepare_count_prompt() {
-  toolbox::prepare_foot_input();
-  toolbox::vars().input_text.clear();
 }
 
 void ask_count(const std::string& prompt, int32_t max_length) {
@@ -118,30 +127,44 @@ void write_printer_setup() { platform::write_channel(kChannel, toolbox::printer_
 void write_printer_closing() { platform::write_channel(kChannel, toolbox::printer_closing_sequence()); }
 
 void print_buffer_dump(const std::string& title, int32_t kind, bool interactive, int32_t last_row) {
-  print_dump(title, kind, interactive, last_row, toolbox::vars().date_text);
+  print_dump(title, kind, interactive, whole_buffer(last_row), toolbox::vars().date_text);
 }
 
 void print_buffer_dump_numeric_date(const std::string& title, int32_t kind, bool interactive, int32_t last_row) {
-  print_dump(title, kind, interactive, last_row, platform::date_text());
+  print_dump(title, kind, interactive, whole_buffer(last_row), platform::date_text());
+}
+
+void print_buffer_dump_numeric_date(const std::string& title, int32_t kind, bool interactive,
+                                    const DumpPieces& pieces) {
+  print_dump(title, kind, interactive, pieces, platform::date_text());
 }
 
 void save_buffer_dump(const std::string& title, int32_t kind, int32_t last_row) {
+  save_buffer_dump(title, kind, whole_buffer(last_row));
+}
+
+void save_buffer_dump(const std::string& title, int32_t kind, const DumpPieces& pieces) {
   toolbox::show_status_line("To Disk");
   platform::open_channel(kChannel, vars().append_dump ? 'a' : 'o', toolbox::vars().output_file);
   write_dump_header(title, kind, platform::date_text());
-  write_rows(last_row, &save_buffer_row);
+  write_pieces(pieces, &save_buffer_row);
   platform::write_line(kChannel, "");
   platform::close_channel(kChannel);
 }
 
+void prepare_foot_prompt() {
+  toolbox::prepare_foot_input();
+  toolbox::vars().input_text.clear();
+}
+
 void ask_dump_count() {
-  prepare_count_prompt();
+  prepare_foot_prompt();
   const int32_t max = kAddressSpace - vars().view_offset;
   ask_count("MEMORY DUMP  How Many (max: " + std::to_string(max) + ")? ", digit_count(max));
 }
 
 void ask_sector_dump_count() {
-  prepare_count_prompt();
+  prepare_foot_prompt();
   ask_count("SECTOR DUMP  How Many?: ", digit_count(vars().total_sectors));
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace hexedit {
@@ -48,6 +49,21 @@ void print_buffer_dump_numeric_date(const std::string& title, int32_t kind, bool
 // line to output_file: appended when append_dump is TRUE, else the file is created or
 // emptied. "To Disk ..." stays on the status line.
 void save_buffer_dump(const std::string& title, int32_t kind, int32_t last_row);
+
+// The rows of a batch dump longer than one string can hold come in pieces. Before each
+// piece the source fills edit_buffer with the piece's bytes, sets view_offset to the
+// offset of its first byte and gives the number of rows to write from it; 0 ends the
+// rows. The header shows view_offset as it stands before the first piece.
+using DumpPieces = std::function<int32_t()>;
+void print_buffer_dump_numeric_date(const std::string& title, int32_t kind, bool interactive,
+                                    const DumpPieces& pieces);
+void save_buffer_dump(const std::string& title, int32_t kind, const DumpPieces& pieces);
+
+// The foot of the screen for a prompt: a red line (color_status_line on
+// color_background) across the screen at y 430, the line input placed below it at
+// (8, 448) and its text emptied. The count prompts and the memory editor's START prompt
+// ask there.
+void prepare_foot_prompt();
 
 // The count prompts at the foot of the screen below a red line at y 430; the answer goes
 // to input_answer. The memory editor's names the largest count, 1114112 - view_offset,

@@ -216,6 +216,41 @@ TEST_F(Dumps, SavedDumpCreatesThenAppends) {
   EXPECT_EQ(lines, 2u + 32u + 1u + 2u + 1u + 1u);
 }
 
+// A dump in pieces: one header with the offset before the first piece, the rows of each
+// piece at its own offsets, then the closing, in both the printed and the saved form.
+TEST_F(Dumps, RowsComeInPieces) {
+  EditorMachine machine("", machine_options());
+  editor_state(1, "", 0x1000);
+  toolbox::vars().output_file = "C:\\PIECES.TXT";
+  const std::string counting = testing::counting_buffer();
+  auto two_pieces = [&] {
+    return DumpPieces([&, piece = 0]() mutable -> int32_t {
+      if (piece == 2) return 0;
+      vars().view_offset = 0x1000 + 0x200 * piece;
+      vars().edit_buffer = counting.substr(256 * static_cast<size_t>(piece), piece == 0 ? 512 : 48);
+      return piece++ == 0 ? 32 : 3;
+    });
+  };
+  const std::string date_time = std::string(12, ' ') + "10.12.2024" + std::string(4, ' ') + "13:05:08";
+  const std::string header = "Memory Dump    (offset: 4096)" + date_time + kCrLf + kCrLf;
+  // The second piece holds the bytes 0..47 again, from 256 of the counting buffer.
+  auto expected_rows = [&](RowForm form) {
+    vars().edit_buffer = counting;
+    std::string text = rows(0, 31, 0x1000, form);
+    vars().edit_buffer = counting.substr(256, 48);
+    return text + rows(0, 2, 0x1200, form);
+  };
+
+  print_buffer_dump_numeric_date("Memory Dump", kKindOffset, false, two_pieces());
+  const std::string printed = expected_rows(RowForm::kPrinted);
+  EXPECT_EQ(read_file(printer_file()), kSetup + header + printed + kClosing);
+
+  vars().view_offset = 0x1000;
+  save_buffer_dump("Memory Dump", kKindOffset, two_pieces());
+  const std::string saved = expected_rows(RowForm::kSaved);
+  EXPECT_EQ(read_file(host_file("PIECES.TXT")), header + saved + kCrLf);
+}
+
 TEST_F(Dumps, SavedDumpOnAFatImageIsReadByTheOutsideTools) {
   namespace ft = platform::fat::testing;
   const ft::ImageSpec image = ft::make_floppy(folder_.file("a.img"));

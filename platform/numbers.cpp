@@ -124,4 +124,15 @@ std::string right_aligned(long long value, int width) {
   return std::string(width - text.size(), ' ') + text;
 }
 
+std::string hex_text(int32_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  auto bits = static_cast<uint32_t>(value);
+  std::string text;
+  do {
+    text.insert(text.begin(), kDigits[bits & 15]);
+    bits >>= 4;
+  } while (bits);
+  return text;
+}
+
 }  // namespace platform

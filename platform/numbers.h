@@ -32,4 +32,8 @@ std::string real_text(double value);
 // longer text keeps only its last width characters.
 std::string right_aligned(long long value, int width);
 
+// The value in upper-case hexadecimal without leading zeros ("1F", "0"); a negative value
+// as its 32-bit two's complement ("FFFFFFFF").
+std::string hex_text(int32_t value);
+
 }  // namespace platform

@@ -59,6 +59,13 @@ TEST(RightAligned, PadsOrKeepsTheLastCharacters) {
   EXPECT_EQ(right_aligned(-5, 3), " -5");
 }
 
+TEST(HexText, UpperCaseWithoutLeadingZeros) {
+  EXPECT_EQ(hex_text(0), "0");
+  EXPECT_EQ(hex_text(31), "1F");
+  EXPECT_EQ(hex_text(0x10FFFF), "10FFFF");
+  EXPECT_EQ(hex_text(-1), "FFFFFFFF");
+}
+
 TEST(Texts, CaseConversionOfCodePage437) {
   EXPECT_EQ(to_lower_437("README.TXT"), "readme.txt");
   EXPECT_EQ(to_upper_437("c:\\dumps\\x.txt"), "C:\\DUMPS\\X.TXT");

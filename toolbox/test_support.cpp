@@ -86,18 +86,24 @@ bool glyph_bit(unsigned char c, int row, int column) {
   return (platform::glyph_rows(c, 16)[row] >> (7 - column)) & 1;
 }
 
-::testing::AssertionResult shows_text(int x, int y, std::string_view text, int fg, int bg) {
+::testing::AssertionResult picture_shows_text(const platform::Picture& picture, int x, int y, std::string_view text,
+                                              int fg, int bg) {
+  if (picture.width == 0) return ::testing::AssertionFailure() << "no picture";
   for (size_t i = 0; i < text.size(); ++i)
     for (int row = 0; row < 16; ++row)
       for (int col = 0; col < 8; ++col) {
         const int px = x + 8 * static_cast<int>(i) + col, py = y - 15 + row;
         const int want = glyph_bit(static_cast<unsigned char>(text[i]), row, col) ? fg : bg;
-        if (platform::pixel(px, py) != want)
-          return ::testing::AssertionFailure() << "character " << i << " ('" << text[i] << "') pixel (" << px
-                                               << ", " << py << ") is " << platform::pixel(px, py) << ", not "
-                                               << want;
+        const int got = palette_index(picture.rgb.at(static_cast<size_t>(py) * picture.width + px));
+        if (got != want)
+          return ::testing::AssertionFailure() << "character " << i << " ('" << text[i] << "') pixel (" << px << ", "
+                                               << py << ") is " << got << ", not " << want;
       }
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult shows_text(int x, int y, std::string_view text, int fg, int bg) {
+  return picture_shows_text(platform::render_picture(), x, y, text, fg, bg);
 }
 
 ::testing::AssertionResult shows_underlined(int x, int y, char c, int fg, int bg) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "platform/testing.h"
 
 namespace toolbox::testing {
@@ -42,8 +43,10 @@ class ToolboxMachine {
 };
 
 // Whether the 8 x 16 cells from (x, baseline y) show `text` with its glyph pixels in
-// `fg` and the rest in `bg`.
+// `fg` and the rest in `bg`: on the screen now, or in a picture (a program's screenshot).
 ::testing::AssertionResult shows_text(int x, int y, std::string_view text, int fg, int bg);
+::testing::AssertionResult picture_shows_text(const platform::Picture& picture, int x, int y, std::string_view text,
+                                              int fg, int bg);
 
 // Whether the cell at (x, baseline y) shows letter c with "_" under it, both in fg on bg.
 ::testing::AssertionResult shows_underlined(int x, int y, char c, int fg, int bg);

@@ -1,0 +1,108 @@
+#include "platform/program_runs.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/backend/png.h"
+#include "platform/fat/test_images.h"
+
+namespace platform::testing {
+namespace fs = std::filesystem;
+using platform::fat::testing::quote;
+
+namespace {
+
+std::vector<Record> read_log(const std::string& path) {
+  std::vector<Record> log;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos)
+      log.push_back({line, ""});
+    else
+      log.push_back({line.substr(0, tab), line.substr(tab + 1)});
+  }
+  return log;
+}
+
+}  // namespace
+
+int ProgramRun::count(std::string_view kind) const {
+  int n = 0;
+  for (const auto& r : log)
+    if (r.kind == kind) ++n;
+  return n;
+}
+
+std::vector<std::string> ProgramRun::details(std::string_view kind) const {
+  std::vector<std::string> out;
+  for (const auto& r : log)
+    if (r.kind == kind) out.push_back(r.detail);
+  return out;
+}
+
+std::vector<std::string> ProgramRun::events(const std::vector<std::string_view>& kinds) const {
+  std::vector<std::string> out;
+  for (const auto& r : log)
+    for (std::string_view k : kinds)
+      if (r.kind == k) out.push_back(r.detail.empty() ? r.kind : r.kind + " " + r.detail);
+  return out;
+}
+
+std::vector<std::string> ProgramRun::sounds() const {
+  std::vector<std::string> out;
+  int alarm_tones = 0;
+  for (const auto& r : log) {
+    if (r.kind == "bell") out.push_back("bell");
+    if (r.kind == "speaker" && r.detail == "3000" && ++alarm_tones % 3 == 0) out.push_back("alarm");
+  }
+  return out;
+}
+
+Picture ProgramRun::shot(const std::string& name) const {
+  Picture picture;
+  read_png((fs::path(shots) / (name + ".png")).string(), picture);
+  return picture;
+}
+
+ProgramRun run_suite_program(const std::string& program, const std::string& script, const ProgramOptions& options,
+                             const std::string& folder) {
+  const fs::path dir(folder);
+  const std::string script_file = (dir / "run.script").string();
+  const std::string log_file = (dir / "run.log").string();
+  std::ofstream(script_file, std::ios::binary | std::ios::trunc) << script;
+  std::error_code ignored;
+  fs::remove(log_file, ignored);
+  fs::remove(dir / "final.png", ignored);
+
+  std::string command = "cd " + quote(folder) + " && " + quote(std::string(TARNWEL_BINARY_DIR) + "/bin/" + program) +
+                        " --script " + quote(script_file) + " --shots " + quote(folder) + " --log " +
+                        quote(log_file) + " --final-shot " + quote((dir / "final.png").string());
+  for (const auto& [name, value] : options) {
+    command += " --" + name;
+    if (!value.empty()) command += " " + quote(value);
+  }
+  const platform::fat::testing::CommandResult result = platform::fat::testing::run_command(command);
+  ProgramRun run;
+  run.shots = folder;
+  run.exit_code = result.status;
+  run.output = result.output;
+  run.log = read_log(log_file);
+  return run;
+}
+
+void keep_shots_for_review(const ProgramRun& run, const std::string& prefix) {
+  const char* target = std::getenv("TARNWEL_TEST_SHOTS");
+  if (!target || !*target) return;
+  std::error_code ignored;
+  fs::create_directories(target, ignored);
+  for (const auto& entry : fs::directory_iterator(run.shots, ignored))
+    if (entry.path().extension() == ".png")
+      fs::copy_file(entry.path(), fs::path(target) / (prefix + "-" + entry.path().filename().string()),
+                    fs::copy_options::overwrite_existing, ignored);
+}
+
+}  // namespace platform::testing

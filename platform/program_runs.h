@@ -1,0 +1,52 @@
+// End-to-end runs of the suite's built programs for tests: a program binary started
+// headless with an input script and machine options, its exit code, what it printed and
+// the records it logged (bells, tones, alerts, pop-ups, ...).
+//
+//   platform::testing::ProgramRun run =
+//       platform::testing::run_suite_program("memory-editor", "key h\nkey s\n...", {{"printer", lpt}}, folder);
+//   EXPECT_EQ(run.exit_code, 0);
+//   EXPECT_EQ(run.count("bell"), 1);
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/record.h"
+#include "platform/screen.h"
+
+namespace platform::testing {
+
+using ProgramOptions = std::vector<std::pair<std::string, std::string>>;
+
+struct ProgramRun {
+  int exit_code = -1;
+  std::string output;        // standard output and standard error
+  std::vector<Record> log;   // the run's records, in order
+  std::string shots;         // the folder of the script's screenshots
+
+  int count(std::string_view kind) const;
+  // The details of every record of a kind, in order.
+  std::vector<std::string> details(std::string_view kind) const;
+  // The kinds and details of the records of these kinds, "kind detail", in order.
+  std::vector<std::string> events(const std::vector<std::string_view>& kinds) const;
+  // The bells and alarms in order: "bell" for a bell, "alarm" for the alarm's three
+  // 3000 Hz speaker tones.
+  std::vector<std::string> sounds() const;
+  // The screenshot the script took as NAME, or the final screen for "final".
+  Picture shot(const std::string& name) const;
+};
+
+// Runs build/bin/<program> headless with the script (one step a line) and the options
+// ("--name value"; an empty value gives "--name" alone) in `folder`, which receives the
+// script, the log, the screenshots and the final screen (final.png), and is the working
+// directory of the run.
+ProgramRun run_suite_program(const std::string& program, const std::string& script, const ProgramOptions& options,
+                             const std::string& folder);
+
+// Copies the screenshots of a run into the folder named by the environment variable
+// TARNWEL_TEST_SHOTS, prefixed with `prefix`, when it is set, for a person to look at.
+void keep_shots_for_review(const ProgramRun& run, const std::string& prefix);
+
+}  // namespace platform::testing
