@@ -16,7 +16,7 @@ using platform::fat::testing::fsck_problems;
 using platform::fat::testing::mdir_names;
 using platform::fat::testing::mtype;
 using platform::fat::testing::read_file;
-using toolbox::testing::alert_record;
+using disk::testing::alert_detail;
 
 const std::string kTitle = "Sector Copier v2.0";
 
@@ -29,7 +29,7 @@ std::string copy_keys(char source, int64_t start, int64_t end, char destination,
 std::string insert_alert(char source, char destination, int result) {
   std::string text = kTitle + "||Insert SOURCE disk in Drive " + source;
   if (source != destination) text += std::string("|  DESTINATION disk in Drive ") + destination;
-  return alert_record(text + "!", "_Cont|_Abort", result);
+  return alert_detail(text + "!", "_Cont|_Abort", result);
 }
 
 class SectorCopier : public SectorToolsTest {
@@ -46,7 +46,7 @@ TEST_F(SectorCopier, ARangeCopiedToAnotherDiskCarriesItsFiles) {
   // Boot sector, FATs, root directory and both files: the blank disk becomes a copy.
   const std::string before = volume_part(blank_, 41 * 512, 2839 * 512);
   const ProgramRun r = run("sector-copier", copy_keys('a', 0, 40, 'b', 0) + "key Enter\n", with_b());
-  EXPECT_EQ(r.exit_code(), 0) << r.output();
+  EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(r.details("alert"), std::vector<std::string>{insert_alert('A', 'B', 1)});
   EXPECT_EQ(volume_part(blank_, 0, 41 * 512), volume_part(floppy_, 0, 41 * 512));
   EXPECT_EQ(volume_part(blank_, 41 * 512, 2839 * 512), before);
@@ -58,10 +58,10 @@ TEST_F(SectorCopier, ARangeCopiedToAnotherDiskCarriesItsFiles) {
 TEST_F(SectorCopier, ARangeCopiedWithinTheSameDiskAsksForTheDestinationDisk) {
   const std::string image_before = read_file(floppy_.path);
   const ProgramRun r = run("sector-copier", copy_keys('a', 33, 40, 'a', 2000) + "key Enter\nkey c\n");
-  EXPECT_EQ(r.exit_code(), 0) << r.output();
+  EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(r.details("alert"),
             (std::vector<std::string>{insert_alert('A', 'A', 1),
-                                      alert_record(kTitle + "||Insert DESTINATION disk in Drive A", "_Cont|_Abort", 1)}));
+                                      alert_detail(kTitle + "||Insert DESTINATION disk in Drive A", "_Cont|_Abort", 1)}));
   const std::string image = read_file(floppy_.path);
   EXPECT_EQ(image.substr(2000 * 512, 8 * 512), image_before.substr(33 * 512, 8 * 512));
   EXPECT_EQ(image.substr(0, 2000 * 512), image_before.substr(0, 2000 * 512));
@@ -93,7 +93,7 @@ TEST_F(SectorCopier, LargeClustersAreReadInPiecesAStringHolds) {
         run("sector-copier", copy_keys('d', static_cast<int64_t>(c.start), static_cast<int64_t>(c.end), 'd',
                                        static_cast<int64_t>(c.first)) + "key Enter\nkey Enter\n",
             {{"drive", "D=" + disk.path}});
-    EXPECT_EQ(r.exit_code(), 0) << r.output();
+    EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.count("alert"), 2);
     EXPECT_EQ(volume_part(disk, c.first * 512, n * 512), source);
     EXPECT_EQ(volume_part(disk, (c.first - margin) * 512, margin * 512), around.substr(0, margin * 512));
@@ -106,13 +106,13 @@ TEST_F(SectorCopier, TheMemoryBlockLimitsTheRangeInWholeSixteens) {
   // 100 KB free: 204 sectors of 512 bytes, 192 in whole sixteens; 96 KB cross the 64 KB mark.
   const ProgramRun r = run("sector-copier", copy_keys('a', 0, 191, 'b', 100) + "key Enter\n",
                            with_b({{"dos-free-memory", "102400"}}));
-  EXPECT_EQ(r.exit_code(), 0) << r.output();
+  EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(volume_part(blank_, 100 * 512, 192 * 512), volume_part(floppy_, 0, 192 * 512));
   const std::string before = read_file(blank_.path);
   const ProgramRun refused = run("sector-copier", "key a\n" + range_keys(0, 192) + "key Enter\n",
                                  with_b({{"dos-free-memory", "102400"}}));
-  EXPECT_EQ(refused.exit_code(), 0);
-  EXPECT_EQ(refused.details("alert"), std::vector<std::string>{alert_record(
+  EXPECT_EQ(refused.exit_code, 0);
+  EXPECT_EQ(refused.details("alert"), std::vector<std::string>{alert_detail(
                                           kTitle + "||can not copy more than|192 sectors at a time!", "_Abort", 1)});
   EXPECT_EQ(read_file(blank_.path), before);
 }
@@ -121,8 +121,8 @@ TEST_F(SectorCopier, AWriteProtectedDestinationRefusesEverySector) {
   const std::string before = read_file(blank_.path);
   const ProgramRun r = run("sector-copier", copy_keys('a', 33, 34, 'b', 33) + "key Enter\nkey Enter\nkey Enter\n",
                            with_b({{"readonly", "B"}}));
-  EXPECT_EQ(r.exit_code(), 0) << r.output();
-  const std::string refused = alert_record(kTitle + "||Write-protect fault!|Write-protect error!", "_Abort", 1);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  const std::string refused = alert_detail(kTitle + "||Write-protect fault!|Write-protect error!", "_Abort", 1);
   EXPECT_EQ(r.details("alert"), (std::vector<std::string>{insert_alert('A', 'B', 1), refused, refused}));
   EXPECT_EQ(read_file(blank_.path), before);
 }
@@ -136,7 +136,7 @@ TEST_F(SectorCopier, EveryWayOutBeforeTheWritesLeavesTheDisksAlone) {
     std::string script;
     std::vector<std::string> alerts;
   };
-  const std::string out_of_range = alert_record(kTitle + "||Out of Range ...", "_Abort", 1);
+  const std::string out_of_range = alert_detail(kTitle + "||Out of Range ...", "_Abort", 1);
   const Case cases[] = {
       {"source chooser cancelled", "key Esc\n", {}},
       {"START refused", "key a\nkey Esc\ntype 2880\nkey Enter\nkey Enter\n", {out_of_range}},
@@ -146,13 +146,13 @@ TEST_F(SectorCopier, EveryWayOutBeforeTheWritesLeavesTheDisksAlone) {
       {"Abort at the insert question", copy_keys('a', 1, 2, 'b', 5) + "key a\n", {insert_alert('A', 'B', 2)}},
       {"Esc at the insert question", copy_keys('a', 1, 2, 'b', 5) + "key Esc\n", {insert_alert('A', 'B', 0)}},
       {"Abort at the destination question", copy_keys('a', 1, 2, 'a', 2000) + "key Enter\nkey a\n",
-       {insert_alert('A', 'A', 1), alert_record(kTitle + "||Insert DESTINATION disk in Drive A", "_Cont|_Abort", 2)}},
+       {insert_alert('A', 'A', 1), alert_detail(kTitle + "||Insert DESTINATION disk in Drive A", "_Cont|_Abort", 2)}},
   };
   const std::string a_before = read_file(floppy_.path), b_before = read_file(blank_.path);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ProgramRun r = run("sector-copier", c.script, with_b());
-    EXPECT_EQ(r.exit_code(), 0) << r.output();
+    EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.details("alert"), c.alerts);
     EXPECT_EQ(r.shot("final").height, 400);
     EXPECT_EQ(read_file(floppy_.path), a_before);
@@ -173,9 +173,9 @@ TEST_F(SectorCopier, UnusableSourceBootSectorsAreRefused) {
     const ImageSpec bad = platform::fat::testing::make_floppy(folder_.file("bad" + std::to_string(c.offset) + ".img"));
     disk::testing::patch_volume(bad, c.offset, c.bytes);
     const ProgramRun r = run("sector-copier", "key d\nkey Enter\n", {{"drive", "D=" + bad.path}});
-    EXPECT_EQ(r.exit_code(), 0) << r.output();
+    EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.details("alert"),
-              std::vector<std::string>{alert_record(kTitle + "||Unusable boot sector:|" + c.message, "_Abort", 1)});
+              std::vector<std::string>{alert_detail(kTitle + "||Unusable boot sector:|" + c.message, "_Abort", 1)});
   }
 }
 

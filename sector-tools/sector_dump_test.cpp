@@ -14,7 +14,7 @@
 namespace sector_tools::testing {
 namespace {
 
-using toolbox::testing::alert_record;
+using disk::testing::alert_detail;
 using toolbox::testing::picture_area_is;
 using toolbox::testing::picture_shows_text;
 
@@ -90,7 +90,7 @@ TEST_F(SectorDump, FileAndPrinterHoldTheSectorsByteForByte) {
     std::string script = start_keys(c.hex, c.device) + range_keys(c.start, c.end);
     if (c.device == kFile) script += "type dump.txt\nkey Enter\n";
     const ProgramRun r = run("sector-dump", script);
-    EXPECT_EQ(r.exit_code(), 0) << r.output();
+    EXPECT_EQ(r.exit_code, 0) << r.output;
     const std::string expected = dump_text(header_of(c.start, c.end), dump_lines(floppy_, c.start, c.end, c.hex, c.device), c.device);
     EXPECT_EQ(c.device == kFile ? saved_file("DUMP.TXT") : printed(), expected);
     EXPECT_EQ(r.count("alert"), 0);
@@ -102,27 +102,27 @@ TEST_F(SectorDump, AHardDiskIsReadWithLargeDiskRequests) {
   platform::fat::testing::mcopy_in(hard, folder_.file("allbytes.bin"), "ALLBYTES.BIN");
   const ProgramRun r = run("sector-dump", start_keys(true, kFile, 'd') + range_keys(0, 1) + "type d.txt\nkey Enter\n",
                            {{"drive", "D=" + hard.path}});
-  EXPECT_EQ(r.exit_code(), 0) << r.output();
+  EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(saved_file("D.TXT"), dump_text(header_of(0, 1, 'D'), dump_lines(hard, 0, 1, true, kFile), kFile));
 }
 
 TEST_F(SectorDump, ARangeOfTheMemoryLimitIsDumpedOneMoreIsRefused) {
   // 400 KB free: 409600 \ (32 x 80) - 44 = 116 sectors of 512 bytes.
   ProgramRun r = run("sector-dump", start_keys(true, kPrinter) + range_keys(100, 215));
-  EXPECT_EQ(r.exit_code(), 0);
+  EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(printed(), dump_text(header_of(100, 215), dump_lines(floppy_, 100, 215, true, kPrinter), kPrinter));
   std::filesystem::remove(printer_);
   r = run("sector-dump", start_keys(true, kPrinter) + range_keys(100, 216) + "shot refused\nkey Enter\n");
-  EXPECT_EQ(r.exit_code(), 0);
+  EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.details("alert"),
-            std::vector<std::string>{alert_record(kTitle + "||can not dump more than|116 sectors at a time!", "_Abort", 1)});
+            std::vector<std::string>{alert_detail(kTitle + "||can not dump more than|116 sectors at a time!", "_Abort", 1)});
   EXPECT_EQ(printed(), "");
   // The title line names the limit; with 100 KB free it is negative and every range is refused.
   r = run("sector-dump", start_keys(true, kPrinter) + "shot title\n" + range_keys(5, 5) + "key Enter\n",
           {{"dos-free-memory", "100K"}});
   EXPECT_TRUE(picture_shows_text(r.shot("title"), 8, 416, kTitle, 15, kBlack, 0, 4));
   EXPECT_EQ(r.details("alert"),
-            std::vector<std::string>{alert_record(kTitle + "||can not dump more than|-4 sectors at a time!", "_Abort", 1)});
+            std::vector<std::string>{alert_detail(kTitle + "||can not dump more than|-4 sectors at a time!", "_Abort", 1)});
 }
 
 TEST_F(SectorDump, RefusedStepsEndTheProgramWithoutOutput) {
@@ -139,15 +139,15 @@ TEST_F(SectorDump, RefusedStepsEndTheProgramWithoutOutput) {
       {"drive chooser cancelled", "key h\nkey p\nkey Esc\n", "", false, false},
       {"empty START", start_keys(true, kPrinter) + "key Esc\nkey Enter\n", "", true, false},
       {"START past the end", start_keys(true, kPrinter) + "key Esc\ntype 2880\nkey Enter\nkey Enter\n",
-       alert_record(kTitle + "||Out of Range ...", "Abort", 1), true, false},
+       alert_detail(kTitle + "||Out of Range ...", "Abort", 1), true, false},
       {"END below START", start_keys(true, kPrinter) + range_keys(10, 9) + "key Enter\n",
-       alert_record(kTitle + "||Out of Range ...", "Abort", 1), true, false},
+       alert_detail(kTitle + "||Out of Range ...", "Abort", 1), true, false},
       {"file selector cancelled", start_keys(true, kFile) + range_keys(1, 1) + "key Esc\n", "", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ProgramRun r = run("sector-dump", c.script);
-    EXPECT_EQ(r.exit_code(), 0) << r.output();
+    EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.details("alert"), c.alert.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.alert});
     EXPECT_EQ(r.count("bell") > 0, c.bell);
     EXPECT_EQ(r.shot("final").height, c.graphics_at_end ? 480 : 400);
@@ -158,17 +158,17 @@ TEST_F(SectorDump, RefusedStepsEndTheProgramWithoutOutput) {
 
 TEST_F(SectorDump, PrinterNotReadyIsRefusedAfterTheReads) {
   const ProgramRun r = run("sector-dump", start_keys(true, kPrinter) + range_keys(0, 0) + "key Enter\n", {{"printer", "none"}});
-  EXPECT_EQ(r.exit_code(), 0);
-  EXPECT_EQ(r.details("alert"), std::vector<std::string>{alert_record(kTitle + "||Printer not ready!", "_Abort", 1)});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.details("alert"), std::vector<std::string>{alert_detail(kTitle + "||Printer not ready!", "_Abort", 1)});
 }
 
 TEST_F(SectorDump, AFailedReadStopsTheDumpAndOutputsWhatWasRead) {
   // The boot sector claims 2890 sectors, the image holds 2880: sector 2880 cannot be read.
   disk::testing::patch_volume(floppy_, 0x13, std::string("\x4A\x0B", 2));
   const ProgramRun r = run("sector-dump", start_keys(false, kFile) + range_keys(2878, 2882) + "key Enter\ntype fail.txt\nkey Enter\n");
-  EXPECT_EQ(r.exit_code(), 0) << r.output();
+  EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(r.details("alert"),
-            std::vector<std::string>{alert_record(kTitle + "||Requested sector not found!|Sector not found!", "_Abort", 1)});
+            std::vector<std::string>{alert_detail(kTitle + "||Requested sector not found!|Sector not found!", "_Abort", 1)});
   auto lines = dump_lines(floppy_, 2878, 2879, false, kFile);
   lines.push_back("Sector #2880");
   EXPECT_EQ(saved_file("FAIL.TXT"), dump_text(header_of(2878, 2882), lines, kFile));
@@ -180,8 +180,8 @@ TEST_F(SectorDump, UnusableBootSectorsAreRefused) {
     SCOPED_TRACE(shown);
     disk::testing::patch_volume(floppy_, 0x0B, bytes);
     const ProgramRun r = run("sector-dump", start_keys(true, kPrinter) + "key Enter\n");
-    EXPECT_EQ(r.exit_code(), 0) << r.output();
-    EXPECT_EQ(r.details("alert"), std::vector<std::string>{alert_record(
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.details("alert"), std::vector<std::string>{alert_detail(
                                       kTitle + "||Unusable boot sector:|" + shown + " bytes per sector!", "_Abort", 1)});
   }
 }
@@ -211,7 +211,7 @@ TEST_F(SectorDumpViewer, KeysScrollTheLines) {
                                               "key End\nshot end\nkey PgDn\nshot still\nkey Home\nshot home\n"
                                               "key Right\nkey Right\nshot right\nkey Left\nkey Left\nkey Left\nshot left\n"
                                               "key Esc\n");
-  EXPECT_EQ(r.exit_code(), 0) << r.output();
+  EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_TRUE(shows_from(r, "top", 0));
   EXPECT_TRUE(shows_from(r, "down", 1));
   EXPECT_TRUE(shows_from(r, "again", 2));  // a key outside the table repeats the last scroll
@@ -235,7 +235,7 @@ TEST_F(SectorDumpViewer, ScrollBarsAndTitleBarBoxes) {
                                               "click 607 10\nshot shrunk\nclick 40 445\nshot restored\n"
                                               "drag 628 468 428 368\nshot resized\nclick 427 10\nshot full\n"
                                               "click 11 11\n");
-  EXPECT_EQ(r.exit_code(), 0) << r.output();
+  EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_TRUE(shows_from(r, "dragged", 68));
   EXPECT_TRUE(shows_from(r, "track", 68 + 29));
   EXPECT_TRUE(shows_from(r, "arrow", 68 + 28));
@@ -253,7 +253,7 @@ TEST_F(SectorDumpViewer, AltF4AndTheRightButtonCloseTheViewer) {
   for (const std::string ending : {"key Alt+F4\n", "click 300 300 right\n"}) {
     SCOPED_TRACE(ending);
     const ProgramRun r = run("sector-dump", start_keys(false, kScreen) + range_keys(0, 0) + ending);
-    EXPECT_EQ(r.exit_code(), 0) << r.output();
+    EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.shot("final").height, 400);
   }
 }

@@ -5,18 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "disk/test_support.h"
 #include "sector-tools/test_support.h"
 
 namespace sector_tools::testing {
 namespace {
 
 using platform::fat::testing::read_file;
-using toolbox::testing::alert_record;
+using disk::testing::alert_detail;
 
 const std::string kTitle = "Sector Wipe v2.0";
 
 std::string question(int64_t start, int64_t end, int result) {
-  return alert_record(kTitle + "||from sector " + std::to_string(start) + " to " + std::to_string(end) + "?  ",
+  return alert_detail(kTitle + "||from sector " + std::to_string(start) + " to " + std::to_string(end) + "?  ",
                       "_Clear|_Zero|_Abort", result);
 }
 
@@ -36,7 +37,7 @@ TEST_F(SectorWipe, EachFillByteCoversExactlyTheRange) {
     SCOPED_TRACE(std::to_string(c.start) + "-" + std::to_string(c.end) + " " + c.answer);
     const std::string before = read_file(floppy_.path);
     const ProgramRun r = run("sector-wipe", "key a\n" + range_keys(c.start, c.end) + "key " + c.answer + "\n");
-    EXPECT_EQ(r.exit_code(), 0) << r.output();
+    EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.details("alert"), std::vector<std::string>{question(c.start, c.end, c.result)});
     const std::string after = read_file(floppy_.path);
     const size_t from = static_cast<size_t>(c.start) * 512, n = static_cast<size_t>(c.end - c.start + 1) * 512;
@@ -49,9 +50,9 @@ TEST_F(SectorWipe, EachFillByteCoversExactlyTheRange) {
 TEST_F(SectorWipe, AWriteProtectedDiskStopsAtTheFirstSector) {
   const std::string before = read_file(floppy_.path);
   const ProgramRun r = run("sector-wipe", "key a\n" + range_keys(5, 9) + "key z\nkey Enter\n", {{"readonly", "A"}});
-  EXPECT_EQ(r.exit_code(), 0) << r.output();
+  EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(r.details("alert"),
-            (std::vector<std::string>{question(5, 9, 2), alert_record(kTitle + "||Write-protect fault!|Write-protect error!",
+            (std::vector<std::string>{question(5, 9, 2), alert_detail(kTitle + "||Write-protect fault!|Write-protect error!",
                                                                       "_Abort", 1)}));
   EXPECT_EQ(read_file(floppy_.path), before);
 }
@@ -62,7 +63,7 @@ TEST_F(SectorWipe, EveryWayOutBeforeTheWritesLeavesTheDiskAlone) {
     std::string script;
     std::vector<std::string> alerts;
   };
-  const std::string out_of_range = alert_record(kTitle + "||Out of Range ...", "Abort", 1);
+  const std::string out_of_range = alert_detail(kTitle + "||Out of Range ...", "Abort", 1);
   const Case cases[] = {
       {"chooser cancelled", "key Esc\n", {}},
       {"empty END", "key a\nkey Esc\ntype 3\nkey Enter\nkey Esc\nkey Enter\n", {}},
@@ -74,7 +75,7 @@ TEST_F(SectorWipe, EveryWayOutBeforeTheWritesLeavesTheDiskAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ProgramRun r = run("sector-wipe", c.script);
-    EXPECT_EQ(r.exit_code(), 0) << r.output();
+    EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.details("alert"), c.alerts);
     EXPECT_EQ(r.shot("final").height, 400);
     EXPECT_EQ(read_file(floppy_.path), before);

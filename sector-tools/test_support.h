@@ -8,14 +8,14 @@
 #include <string>
 
 #include "platform/fat/test_images.h"
-#include "toolbox/program_run.h"
+#include "platform/program_runs.h"
 
 namespace sector_tools::testing {
 
 using platform::fat::testing::ImageSpec;
 using platform::fat::testing::TempFolder;
-using toolbox::testing::ProgramRun;
-using toolbox::testing::RunOptions;
+using platform::testing::ProgramRun;
+using RunOptions = platform::testing::ProgramOptions;
 
 // A: a 1.44 MB floppy holding ALLBYTES.BIN (the bytes 0 to 255 eight times, sectors 33
 // to 36) and TEXT.TXT (2048 bytes of a pattern, sectors 37 to 40); C: a host folder, the
@@ -24,7 +24,8 @@ class SectorToolsTest : public ::testing::Test {
  protected:
   SectorToolsTest();
 
-  // Runs build/bin/<program> with A:, C:, the printer and the extra options.
+  // Runs build/bin/<program> with A:, C:, the printer and the extra options, in a fresh
+  // working folder; the screenshots are kept for review under the test's name.
   ProgramRun run(const std::string& program, const std::string& script, const RunOptions& extra = {}) const;
 
   // The host file of a name saved on C: ("" when there is none).
