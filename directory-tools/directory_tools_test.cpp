@@ -8,16 +8,16 @@
 #include <filesystem>
 #include <memory>
 
-#include "browser/test_support.h"
 #include "platform/fat/test_images.h"
-#include "toolbox/test_support.h"
+#include "platform/program_runs.h"
 
 namespace directory_tools {
 namespace {
 
 using namespace platform::fat::testing;
 using Names = std::vector<std::string>;
-using toolbox::testing::ProgramRun;
+using platform::testing::ProgramOptions;
+using platform::testing::ProgramRun;
 
 // A: a floppy, label TESTDISK. Root rows: 0 DIR (holding F.TXT), 1 EMPTY, 2 HIDDEN (only a
 // hidden file), 3 KEEP (empty), 4 one.txt, 5 the label. D: a floppy whose current
@@ -40,6 +40,7 @@ class DirectoryTools : public ::testing::Test {
   static void TearDownTestSuite() { folder.reset(); }
 
   void SetUp() override {
+    run_folder = std::make_unique<TempFolder>();
     for (const char* name : {"a", "d", "e"})
       std::filesystem::copy_file(folder->file(std::string(name) + ".img"), folder->file(std::string(name) + "-run.img"),
                                  std::filesystem::copy_options::overwrite_existing);
@@ -47,21 +48,23 @@ class DirectoryTools : public ::testing::Test {
   static ImageSpec image(char drive) { return {folder->file(std::string(1, char(drive + 32)) + "-run.img"), 0}; }
 
   // Runs a program with the current directory `current` ("A:\\").
-  static std::unique_ptr<ProgramRun> run(const std::string& program, const std::string& current,
-                                         const std::string& script, const std::string& review,
-                                         const browser::testing::Options& extra = {}) {
-    browser::testing::Options options = {{"drive", "A=" + image('A').path},
-                                         {"drive", "D=" + image('D').path},
-                                         {"drive", "E=" + image('E').path},
-                                         {"current", "D:\\WORK"},
-                                         {"current", current}};
+  ProgramRun run(const std::string& program, const std::string& current, const std::string& script,
+                        const std::string& review, const ProgramOptions& extra = {}) {
+    ProgramOptions options = {{"drive", "A=" + image('A').path},
+                              {"drive", "D=" + image('D').path},
+                              {"drive", "E=" + image('E').path},
+                              {"current", "D:\\WORK"},
+                              {"current", current}};
     options.insert(options.end(), extra.begin(), extra.end());
-    return std::make_unique<ProgramRun>(program, script, options, review);
+    ProgramRun r = platform::testing::run_suite_program(program, script, options, run_folder->path());
+    platform::testing::keep_shots_for_review(r, review);
+    return r;
   }
 
   static void expect_clean(char drive) { EXPECT_EQ(fsck_problems(image(drive)), "") << drive; }
 
   static inline std::unique_ptr<TempFolder> folder;
+  std::unique_ptr<TempFolder> run_folder;  // the folder of the program runs of one case
 };
 
 const Names kRoot = {"DIR", "EMPTY", "HIDDEN", "KEEP", "ONE.TXT"};
@@ -120,11 +123,11 @@ TEST_F(DirectoryTools, MakeDirectory) {
     SCOPED_TRACE(c.name);
     SetUp();
     auto r = run("make-directory", "A:\\", c.script, std::string("make-") + c.name);
-    EXPECT_EQ(r->exit_code(), 0) << r->output();
+    EXPECT_EQ(r.exit_code, 0) << r.output;
     const bool on_d = std::string(c.directory).starts_with("D:");
     const ImageSpec disk = image(on_d ? 'D' : 'A');
     EXPECT_EQ(mdir_names(disk, on_d ? c.directory + 2 : c.directory), c.names);
-    const auto alerts = r->log("alert");
+    const auto alerts = r.details("alert");
     if (c.alert.empty()) {
       EXPECT_TRUE(alerts.empty()) << alerts.front();
     } else {
@@ -132,18 +135,18 @@ TEST_F(DirectoryTools, MakeDirectory) {
       EXPECT_EQ(alerts[0].substr(0, alerts[0].find('\t')), c.alert);
     }
     expect_clean(on_d ? 'D' : 'A');
-    EXPECT_EQ(r->shot("final").height, 400);  // ended in text mode
+    EXPECT_EQ(r.shot("final").height, 400);  // ended in text mode
   }
 }
 
 TEST_F(DirectoryTools, MakeDirectoryOnAWriteProtectedDisk) {
   auto r = run("make-directory", "A:\\", kStarBox + std::string(kPause) + "type NEW\nkey Enter\nkey Enter", "make-readonly",
                {{"readonly", "A"}});
-  EXPECT_EQ(r->exit_code(), 0);
+  EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(mdir_names(image('A'), ""), kRoot);
-  ASSERT_EQ(r->log("alert").size(), 1u);
-  EXPECT_TRUE(r->log("alert")[0].starts_with("Make Directory||Can not create A:\\NEW!|Disk is write-protected!"))
-      << r->log("alert")[0];
+  ASSERT_EQ(r.details("alert").size(), 1u);
+  EXPECT_TRUE(r.details("alert")[0].starts_with("Make Directory||Can not create A:\\NEW!|Disk is write-protected!"))
+      << r.details("alert")[0];
 }
 
 TEST_F(DirectoryTools, DeleteDirectory) {
@@ -182,9 +185,9 @@ TEST_F(DirectoryTools, DeleteDirectory) {
     SCOPED_TRACE(c.name);
     SetUp();
     auto r = run("delete-directory", c.current, c.script, std::string("delete-") + c.name);
-    EXPECT_EQ(r->exit_code(), 0) << r->output();
+    EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(mdir_names(image(c.drive), c.directory), c.names);
-    const auto alerts = r->log("alert");
+    const auto alerts = r.details("alert");
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back(), c.alert);
     expect_clean(c.drive);

@@ -22,7 +22,7 @@
 namespace directory_tools {
 namespace {
 
-using browser::testing::picture_shows_text;
+using toolbox::testing::picture_shows_text;
 using toolbox::testing::area_is;
 using toolbox::testing::shows_text;
 using toolbox::testing::ToolboxMachine;

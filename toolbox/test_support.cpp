@@ -3,11 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include "platform/fat/test_images.h"
 
 #include "platform/backend/png.h"
 #include "platform/font.h"
@@ -145,45 +140,5 @@ int alarm_count() {
     if (r.kind == "speaker" && r.detail == "3000") ++tones;
   return tones / 3;
 }
-
-ProgramRun::ProgramRun(const std::string& program, const std::string& script,
-                       const std::vector<std::pair<std::string, std::string>>& options,
-                       const std::string& review_prefix)
-    : folder_(fresh_shots_dir()), review_prefix_(review_prefix.empty() ? program : review_prefix) {
-  using platform::fat::testing::quote;
-  std::ofstream(folder_ / "script.txt") << script;
-  std::string command = quote(std::string(TARNWEL_BINARY_DIR) + "/bin/" + program);
-  command += " --script " + quote((folder_ / "script.txt").string()) + " --shots " + quote(folder_.string()) +
-             " --log " + quote((folder_ / "log.txt").string()) + " --final-shot " +
-             quote((folder_ / "final.png").string());
-  for (const auto& [name, value] : options) command += " --" + name + " " + quote(value);
-  const auto result = platform::fat::testing::run_command(command);
-  exit_code_ = result.status;
-  output_ = result.output;
-}
-
-ProgramRun::~ProgramRun() {
-  std::error_code ignored;
-  if (const char* review = std::getenv("TARNWEL_TEST_SHOTS"))
-    for (const auto& entry : std::filesystem::directory_iterator(folder_, ignored))
-      if (entry.path().extension() == ".png")
-        std::filesystem::copy_file(entry.path(),
-                                   std::filesystem::path(review) / (review_prefix_ + "-" + entry.path().filename().string()),
-                                   std::filesystem::copy_options::overwrite_existing, ignored);
-  std::filesystem::remove_all(folder_, ignored);
-}
-
-std::vector<std::string> ProgramRun::log(std::string_view kind) const {
-  std::vector<std::string> details;
-  std::ifstream in(folder_ / "log.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t tab = line.find('\t');
-    if (line.compare(0, tab, kind) == 0 && tab == kind.size()) details.push_back(line.substr(tab + 1));
-  }
-  return details;
-}
-
-platform::Picture ProgramRun::shot(const std::string& name) const { return read_shot(folder_, name); }
 
 }  // namespace toolbox::testing

@@ -76,32 +76,4 @@ std::vector<std::string> record_details(std::string_view kind);
 // Whether glyph `c` of the 8 x 16 font has its pixel (column, row) set.
 bool glyph_bit(unsigned char c, int row, int column);
 
-// A run of one of the suite's programs (build/bin/NAME) headless, to its end: the script
-// and the options (drives, ...) with --shots, --log and --final-shot in a fresh temporary
-// folder. The folder is removed at the end, its pictures first copied as PREFIX-NAME.png
-// into the folder named by the environment variable TARNWEL_TEST_SHOTS, when it is set.
-class ProgramRun {
- public:
-  ProgramRun(const std::string& program, const std::string& script,
-             const std::vector<std::pair<std::string, std::string>>& options = {},
-             const std::string& review_prefix = "");
-  ~ProgramRun();
-  ProgramRun(const ProgramRun&) = delete;
-  ProgramRun& operator=(const ProgramRun&) = delete;
-
-  int exit_code() const { return exit_code_; }
-  // What the program printed (standard output and error).
-  const std::string& output() const { return output_; }
-  // The details of the logged records of a kind, in order.
-  std::vector<std::string> log(std::string_view kind) const;
-  // A screenshot the script took, or "final": the screen when the program ended.
-  platform::Picture shot(const std::string& name) const;
-
- private:
-  std::filesystem::path folder_;
-  std::string review_prefix_;
-  int exit_code_ = -1;
-  std::string output_;
-};
-
 }  // namespace toolbox::testing
