@@ -241,6 +241,26 @@ std::vector<std::string> expected_tokens(const Geometry& g, const std::vector<ui
   return tokens;
 }
 
+std::vector<std::string> expected_lines(const Geometry& g, const std::vector<uint32_t>& clusters, bool hex) {
+  const uint32_t spc = g.sectors_per_cluster;
+  std::vector<std::string> entries;
+  for (const uint32_t c : clusters) {
+    const uint32_t s = (c - 2) * spc + g.data_start, e = s + spc - 1;
+    char text[40];
+    if (hex) std::snprintf(text, sizeof text, spc > 1 ? "   %06X-%06X" : "   %06X", s, e);
+    else std::snprintf(text, sizeof text, spc > 1 ? "%9u-%-7u" : "%9u", s, e);
+    entries.push_back(text);
+  }
+  entries.push_back(spc > 1 ? "     *EOF-EOF*   " : "     *EOF");
+  std::vector<std::string> lines;
+  const size_t per_line = spc == 1 ? 8 : 4;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i % per_line == 0) lines.emplace_back();
+    lines.back() += entries[i];
+  }
+  return lines;
+}
+
 ImageSpec copy_image(const ImageSpec& image, const std::string& name) {
   const std::string target = std::filesystem::path(image.path).parent_path() / name;
   std::filesystem::copy_file(image.path, target, std::filesystem::copy_options::overwrite_existing);
