@@ -61,19 +61,6 @@ bool choose_file() {
   return true;
 }
 
-// The boot sector, the FAT and the path walk of trace_file_path; FALSE after a failed read.
-bool find_the_file() {
-  auto& d = disk::vars();
-  d.current_sector = 0;
-  disk::read_sectors_by_letter(1);
-  if (!d.read_ok) return false;
-  disk::read_boot_parameters_no_label();
-  load_fat();
-  if (!d.read_ok) return false;
-  find_start_cluster();
-  return d.read_ok;
-}
-
 void show_wait_note() {
   const auto& v = toolbox::vars();
   const auto& b = browser::vars();
@@ -115,7 +102,7 @@ void trace_chosen_file() {
   disk::vars().text_lines.assign(kTextLineSlots, std::string());
   t.trace_file_path = v.current_path + browser::vars().entry_name;
   v.current_drive_letter = static_cast<unsigned char>(t.trace_file_path[0]);
-  if (!find_the_file()) return;
+  if (!load_fat_and_walk()) return;
   show_wait_note();
   if (build_trace_lines()) alert(Sound::kBell, platform::kIconExclamation, "First 4096/8192 entries only!", "_OK!");
   platform::clear_screen(v.color_background);
@@ -124,6 +111,18 @@ void trace_chosen_file() {
 }
 
 }  // namespace
+
+bool load_fat_and_walk() {
+  auto& d = disk::vars();
+  d.current_sector = 0;
+  disk::read_sectors_by_letter(1);
+  if (!d.read_ok) return false;
+  disk::read_boot_parameters_no_label();
+  load_fat();
+  if (!d.read_ok) return false;
+  find_start_cluster();
+  return d.read_ok;
+}
 
 void set_trace_start_values() {
   browser::set_browser_start_values();

@@ -286,17 +286,9 @@ TraceMachine::TraceMachine(const std::string& script, const Options& extra)
 }
 
 bool load_and_walk(const std::string& path) {
-  auto& d = disk::vars();
   vars().trace_file_path = path;
   toolbox::vars().current_drive_letter = static_cast<unsigned char>(path[0]);
-  d.current_sector = 0;
-  disk::read_sectors_by_letter(1);
-  if (!d.read_ok) return false;
-  disk::read_boot_parameters_no_label();
-  load_fat();
-  if (!d.read_ok) return false;
-  find_start_cluster();
-  return d.read_ok;
+  return load_fat_and_walk();
 }
 
 }  // namespace file_trace::testing
