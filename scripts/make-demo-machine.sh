@@ -30,6 +30,17 @@ rm -f "$dir/readme.txt" "$dir/numbers.txt" "$dir/random.bin"
 mkdir -p "$dir/host"
 printf 'A file on a host folder drive.\r\n' > "$dir/host/HOST.TXT"
 
+# D:\TOOLS: stand-ins for the DOS tools that the front ends start (they only say what
+# they were asked to do), and tarnwel.cfg naming them in C:\, the start directory.
+mkdir -p "$dir/host/TOOLS"
+for tool in xcopy.exe deltree.exe diskcopy.com format.com sys.com label.exe kq4.com pkzip.exe pkunzip.exe zip2exe.exe; do
+  printf '#!/bin/sh\necho "%s (demo stand-in) was asked for: $*"\n' "$tool" > "$dir/host/TOOLS/$tool"
+  chmod +x "$dir/host/TOOLS/$tool"
+  printf 'd:\\tools\\%s\r\n' "$tool"
+done > "$dir/tarnwel.cfg"
+mcopy -o -i "$dir/hd.img" "$dir/tarnwel.cfg" ::/TARNWEL.CFG
+rm -f "$dir/tarnwel.cfg"
+
 cat > "$dir/demo.machine" <<MACHINE
 # The demo machine: drives, printer and start directory.
 drive A=$dir/floppy.img

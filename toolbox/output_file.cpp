@@ -4,6 +4,7 @@
 #include "platform/dos.h"
 #include "platform/errors.h"
 #include "platform/sound.h"
+#include "platform/texts.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 
@@ -11,13 +12,6 @@ namespace toolbox {
 namespace {
 
 constexpr int kReplace = 1, kBackup = 2, kAbort = 3;
-
-void move_aside(const std::string& file) {
-  const std::string backup = backup_name(file);
-  platform::delete_file(backup);  // an older backup; a failure shows in the rename
-  const int result = platform::rename_file(file, backup);
-  if (result != 0) platform::raise_error(-result);
-}
 
 bool ask(const std::string& title) {
   auto& v = vars();
@@ -36,7 +30,7 @@ bool ask(const std::string& title) {
       platform::bell();
       return false;
     case kBackup:
-      move_aside(v.output_file);
+      move_to_backup(v.output_file);
       return true;
     case kReplace:
     default:
@@ -46,11 +40,21 @@ bool ask(const std::string& title) {
 
 }  // namespace
 
-std::string backup_name(const std::string& file) {
+std::string with_extension(const std::string& file, const std::string& extension) {
   const size_t name_start = file.find_last_of("\\:");
   const size_t dot = file.find('.', name_start == std::string::npos ? 0 : name_start + 1);
-  if (dot == std::string::npos) return file + ".bak";
-  return file.substr(0, dot + 1) + "bak";
+  if (dot == std::string::npos) return file + "." + extension;
+  return file.substr(0, dot + 1) + extension;
+}
+
+std::string backup_name(const std::string& file) { return with_extension(file, "bak"); }
+
+void move_to_backup(const std::string& file) {
+  const std::string backup = backup_name(file);
+  // An older backup goes first, unless it is the file itself; a failure shows in the rename.
+  if (platform::to_upper_437(backup) != platform::to_upper_437(file)) platform::delete_file(backup);
+  const int result = platform::rename_file(file, backup);
+  if (result != 0) platform::raise_error(-result);
 }
 
 bool ask_output_file(std::string subtitle) { return ask(vars().program_title + " - " + subtitle); }

@@ -16,9 +16,17 @@ bool ask_output_file(std::string subtitle);
 // The same with the title program_title alone.
 bool ask_output_file_plain();
 
-// The name an existing output file is moved to: the extension of its file name replaced
-// by "bak", or ".bak" added when the file name has none (C:\V1.0\OUT.TXT gives
-// C:\V1.0\OUT.bak, C:\OUT gives C:\OUT.bak).
+// The file with the extension of its file name replaced by `extension`, or "." and
+// `extension` added when the file name has none; dots in the directories do not count
+// (C:\V1.0\OUT.TXT with "bak" gives C:\V1.0\OUT.bak, C:\OUT gives C:\OUT.bak).
+std::string with_extension(const std::string& file, const std::string& extension);
+
+// The name an existing output file is moved to: with_extension(file, "bak").
 std::string backup_name(const std::string& file);
+
+// Moves an existing file aside under its backup name, deleting an older backup first.
+// A file that already has that name (OLD.BAK) is not deleted: the rename then fails.
+// A failing rename is an unhandled error (the negated DOS error code).
+void move_to_backup(const std::string& file);
 
 }  // namespace toolbox

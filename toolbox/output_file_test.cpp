@@ -170,6 +170,21 @@ TEST_F(OutputFile, FailingRenameIsAnUnhandledErrorAndLosesNothing) {
   EXPECT_TRUE(std::filesystem::is_directory(folder.file("c/DUMPS/OUT.BAK")));
 }
 
+TEST_F(OutputFile, AFileThatIsItsOwnBackupIsNeverDeleted) {
+  // OUT.BAK's backup name is OUT.bak, the file itself: deleting "the older backup" first
+  // would lose it, so the rename fails instead and the file stays.
+  auto m = machine("type out.bak\nkey Enter\ntype b\n");
+  EXPECT_THROW(ask_output_file("Dump"), platform::UnhandledError);
+  EXPECT_EQ(host("c/DUMPS/OUT.BAK"), "older dump");
+  EXPECT_EQ(host("c/DUMPS/OUT.TXT"), "old dump");
+}
+
+TEST(WithExtension, ReplacesOrAddsTheExtensionOfTheFileName) {
+  EXPECT_EQ(with_extension("C:\\BAK\\SAVE.ARC", "ZIP"), "C:\\BAK\\SAVE.ZIP");
+  EXPECT_EQ(with_extension("C:\\V1.0\\SAVE", "ZIP"), "C:\\V1.0\\SAVE.ZIP");
+  EXPECT_EQ(with_extension("C:\\IN\\*.*", "ZIP"), "C:\\IN\\*.ZIP");
+}
+
 TEST_F(OutputFile, WithoutCurrentPathTheSelectorGetsTheMaskAlone) {
   auto m = machine("key Esc\n");
   vars().current_path = "";

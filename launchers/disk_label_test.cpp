@@ -1,0 +1,120 @@
+// The disk-label program end to end: the drive panel, the insert-disk question of a
+// removable drive, the label field, and the command tail the label tool receives.
+#include "launchers/disk_label.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "launchers/test_machine.h"
+#include "platform/exec.h"
+
+namespace launchers {
+namespace {
+
+using testing::LauncherMachine;
+
+constexpr const char* kInsertA = "Disk Label v2.0||Insert a disk in Drive A!\t_Cont|_Abort\t";
+
+TEST(DiskLabel, TheDriveTheQuestionAndTheLabel) {
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* alert_result;  // the insert-disk alert's answer, "" for none
+    const char* call;          // the label tool's arguments, "" when it did not run
+    int bells;
+  };
+  const Case cases[] = {
+      {"fixed-drive", "shot panel\nkey c\nshot field\ntype MY DISK\nshot typed\nkey Enter\n", "", "label.exe|C:MY|DISK",
+       0},
+      {"click-on-c", "click 45 110\ntype WORK\nkey Enter\n", "", "label.exe|C:WORK", 0},
+      {"removable-cont", "key a\nshot insert\nkey Enter\ntype BACKUP\nkey Enter\n", "1", "label.exe|A:BACKUP", 0},
+      {"removable-esc-goes-on", "key a\nkey Esc\nkey Enter\n", "0", "label.exe|A:", 0},
+      {"removable-abort", "key a\ntype a\n", "2", "", 0},
+      {"panel-esc", "key Esc\n", "", "", 0},
+      {"panel-alt-f4", "key Alt+F4\n", "", "", 0},
+      {"panel-right-button", "click 300 300 right\n", "", "", 1},
+      {"drive-that-is-not-there", "key b\nkey c\nkey Enter\n", "", "label.exe|C:", 1},
+      {"twelfth-character-refused", "key c\ntype ABCDEFGHIJKL\nkey Enter\n", "", "label.exe|C:ABCDEFGHIJK", 1},
+      {"esc-clears-the-field", "key c\ntype OLD\nkey Esc\ntype NEW\nkey Enter\n", "", "label.exe|C:NEW", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LauncherMachine machine;
+    const auto run = machine.run("disk-label", c.script, std::string("disk-label/") + c.name);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    const std::string alert = c.alert_result;
+    EXPECT_EQ(run.details("alert"), testing::one_or_none(alert.empty() ? "" : kInsertA + alert));
+    EXPECT_EQ(machine.tool_calls(), testing::one_or_none(c.call));
+    EXPECT_EQ(run.count("bell"), c.bells);
+  }
+}
+
+// Without extended keys in the field, Left, Right, Home, End, Ins and Del only sound the
+// alarm: the text and its cursor stay.
+TEST(DiskLabel, CursorKeysOnlySoundTheAlarm) {
+  LauncherMachine machine;
+  const auto run = machine.run("disk-label", "key c\ntype AB\nkey Left\nkey Home\nkey Del\nkey Ins\ntype C\nkey Enter\n",
+                               "disk-label/cursor-keys");
+  EXPECT_EQ(machine.tool_calls(), std::vector<std::string>{"label.exe|C:ABC"});
+  EXPECT_EQ(run.count("speaker"), 3 * 5);  // the field's own alarm and one for each key
+}
+
+TEST(DiskLabel, WhereTheToolComesFrom) {
+  struct Case {
+    const char* name;
+    std::string config;  // "" for no file
+    bool dos_tool;       // a label.exe on C:\DOS
+    const char* exec;    // "" for none
+    const char* alert;   // "" for none
+  };
+  const std::string capitals = testing::config_with("c:\\tools\\label.exe", "C:\\TOOLS\\LABEL.EXE");
+  const Case cases[] = {
+      {"no-config", "", true, "c:\\dos\\label.exe C:", ""},
+      {"no-config-no-tool", "", false, "", "Disk Label v2.0||' could  NOT find c:\\dos\\label.exe'!\t_Abort\t1"},
+      {"capitals-are-not-found", capitals, true, "", "Disk Label v2.0||' could  NOT find '!\t_Abort\t1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LauncherMachine machine;
+    machine.use_config(c.config);
+    if (c.dos_tool) machine.install_tool("DOS", "label.exe");
+    const std::string exec = c.exec, alert = c.alert;
+    const auto run = machine.run("disk-label", exec.empty() ? "shot missing\nkey Enter\n" : "key c\nkey Enter\n",
+                                 std::string("disk-label/") + c.name);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.details("exec"), testing::one_or_none(exec));
+    EXPECT_EQ(run.details("alert"), testing::one_or_none(alert));
+  }
+}
+
+// A relative tool path is looked up on the drive that the drive listing left current:
+// the last drive that exists (D:), not the start drive (C:).
+TEST(DiskLabel, ARelativeToolPathIsTakenFromTheLastDriveListed) {
+  LauncherMachine machine;
+  machine.write_config(testing::config_with("c:\\tools\\label.exe", "label.exe"));
+  machine.install_tool("DDRIVE", "label.exe");
+  const auto run = machine.run("disk-label", "key c\ntype REL\nkey Enter\n", "disk-label/relative-path",
+                               {"--drive", "D=" + machine.c_host_path("DDRIVE"), "--current", "C:\\WORK"});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.details("exec"), std::vector<std::string>{"label.exe C:REL"});
+  EXPECT_EQ(machine.c_file("DDRIVE/CALLS.LOG"), "label.exe|C:REL\n");
+  EXPECT_TRUE(machine.tool_calls().empty());
+}
+
+TEST(DiskLabel, TheToolsResultIsNotLookedAtButAShortConfigurationIsError62) {
+  LauncherMachine machine;
+  machine.set_exit_code("label.exe", 3);
+  auto run = machine.run("disk-label", "key c\nkey Enter\n", "disk-label/tool-fails");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.details("exit"), std::vector<std::string>{"3"});
+  std::string config = testing::standard_config();
+  machine.write_config(config.substr(0, config.find("kq4")));
+  run = machine.run("disk-label", "", "disk-label/error-62");
+  EXPECT_EQ(run.exit_code, 62);
+  EXPECT_NE(run.output.find("Error  062"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace launchers
