@@ -170,6 +170,14 @@ void decode_boot_sector(Form form, const std::function<void()>& read_first_fat_s
 
 int32_t drive_of_current_letter() { return toolbox::vars().current_drive_letter - 64; }
 
+constexpr int32_t kSmallestSector = 128, kLargestSector = 4096;
+
+bool refuse_boot_field(int32_t value, const std::string& name) {
+  show_disk_stop_alert(toolbox::vars().program_title + "||Unusable boot sector:|" + std::to_string(value) + " " + name +
+                       "!");
+  return false;
+}
+
 }  // namespace
 
 void read_boot_parameters(int32_t drive) {
@@ -186,6 +194,15 @@ void read_boot_parameters_no_label() {
 
 void read_boot_parameters_strict() {
   decode_boot_sector(Form::kStrict, [] { read_sectors_512(drive_of_current_letter(), 1); });
+}
+
+bool sector_size_usable() {
+  const int32_t size = vars().bytes_per_sector;
+  return (size >= kSmallestSector && size <= kLargestSector) || refuse_boot_field(size, "bytes per sector");
+}
+
+bool cluster_size_usable() {
+  return vars().sectors_per_cluster != 0 || refuse_boot_field(0, "sectors per cluster");
 }
 
 }  // namespace disk

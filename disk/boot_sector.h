@@ -35,4 +35,12 @@ void read_boot_parameters_no_label();
 // empty!" with "_Abort", leaving read_ok FALSE.
 void read_boot_parameters_strict();
 
+// Guards of the programs that divide by the decoded sizes or step by them. Each is TRUE
+// when the field is usable; otherwise it shows the suite's disk stop alert
+// program_title + "||Unusable boot sector:|" + the field's value and name + "!" and is
+// FALSE. sector_size_usable: bytes_per_sector from 128 to 4096. cluster_size_usable:
+// sectors_per_cluster not 0.
+bool sector_size_usable();
+bool cluster_size_usable();
+
 }  // namespace disk

@@ -2,11 +2,10 @@
 
 #include "hexedit/editor_screen.h"
 #include "hexedit/state.h"
-#include "platform/dialogs.h"
 #include "platform/dos.h"
 #include "platform/screen.h"
-#include "platform/sound.h"
 #include "toolbox/line_input.h"
+#include "toolbox/printer.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 #include "toolbox/system_queries.h"
@@ -43,13 +42,6 @@ void remove_printing_notice() {
   platform::draw_text(vars().window_origin_x + 492, vars().window_bottom_y + 32, std::string(12, ' '));
 }
 
-void report_printer_not_ready() {
-  auto& t = toolbox::vars();
-  platform::bell();
-  t.alert_text = t.program_title + "||Printer not ready!";
-  t.dialog_choice = platform::alert_box(platform::kIconStop, t.alert_text, 1, "_Abort");
-}
-
 // Rows 0..last_row with their offsets through the row writer.
 void write_rows(int32_t last_row, void (*row_writer)(const std::string&)) {
   auto& e = vars();
@@ -73,7 +65,7 @@ DumpPieces whole_buffer(int32_t last_row) {
 void print_dump(const std::string& title, int32_t kind, bool interactive, const DumpPieces& pieces,
                 const std::string& date) {
   if (!toolbox::is_printer_ready()) {
-    report_printer_not_ready();
+    toolbox::report_printer_not_ready();
     return;
   }
   show_printing_notice(interactive);
@@ -97,13 +89,6 @@ void ask_count(const std::string& prompt, int32_t max_length) {
 int32_t digit_count(int32_t n) { return static_cast<int32_t>(std::to_string(n).size()); }
 
 }  // namespace
-
-std::string printer_setup_sequence() {
-  const std::string& esc = toolbox::vars().escape_char;
-  return esc + "@" + esc + "M" + esc + "l\x06" + esc + "~\x01" + esc + "N\x08";
-}
-
-std::string printer_closing_sequence() { return "\x0C\x07" + toolbox::vars().escape_char + "@"; }
 
 std::string dump_header_line(const std::string& title, int32_t kind, const std::string& date) {
   const auto& e = vars();
@@ -137,9 +122,9 @@ void write_dump_header(const std::string& title, int32_t kind, const std::string
   platform::write_line(kChannel, "");
 }
 
-void write_printer_setup() { platform::write_channel(kChannel, printer_setup_sequence()); }
+void write_printer_setup() { platform::write_channel(kChannel, toolbox::printer_setup_sequence()); }
 
-void write_printer_closing() { platform::write_channel(kChannel, printer_closing_sequence()); }
+void write_printer_closing() { platform::write_channel(kChannel, toolbox::printer_closing_sequence()); }
 
 void print_buffer_dump(const std::string& title, int32_t kind, bool interactive, int32_t last_row) {
   print_dump(title, kind, interactive, whole_buffer(last_row), toolbox::vars().date_text);
@@ -168,14 +153,8 @@ void save_buffer_dump(const std::string& title, int32_t kind, const DumpPieces& 
 }
 
 void prepare_foot_prompt() {
-  auto& t = toolbox::vars();
-  const int32_t y = t.screen_height - 3 * t.char_height - 2;
-  platform::set_write_mode(kReplace);
-  platform::set_colors(t.color_status_line, t.color_background);
-  platform::draw_line(0, y, t.screen_width, y);
-  t.input_x = t.char_width;
-  t.input_y = t.screen_height - 2 * t.char_height;
-  t.input_text.clear();
+  toolbox::prepare_foot_input();
+  toolbox::vars().input_text.clear();
 }
 
 void ask_dump_count() {

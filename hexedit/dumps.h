@@ -19,12 +19,6 @@ inline constexpr int32_t kKindOffset = 1;  // memory editor: "    (offset: " vie
 inline constexpr int32_t kKindRegion = 2;  // sector editor: " " sector_region
 inline constexpr int32_t kKindLength = 3;  // file editor: " (" file_length " bytes)"
 
-// ESC "@", ESC "M", ESC "l" 6, ESC "~" 1, ESC "N" 8 (ESC is escape_char): sent to the
-// printer before the header, without line ends.
-std::string printer_setup_sequence();
-// Form feed, bell, ESC "@": sent after the last row.
-std::string printer_closing_sequence();
-
 // title + the kind's text + 12 blanks + date + 4 blanks + the time of day (hh:mm:ss).
 std::string dump_header_line(const std::string& title, int32_t kind, const std::string& date);
 

@@ -96,6 +96,16 @@ void erase_field() {
 
 }  // namespace
 
+void prepare_foot_input() {
+  auto& v = vars();
+  const int32_t y = v.screen_height - 3 * v.char_height - 2;
+  platform::set_write_mode(kReplace);
+  platform::set_colors(v.color_status_line, v.color_background);
+  platform::draw_line(0, y, v.screen_width, y);
+  v.input_x = v.char_width;
+  v.input_y = v.screen_height - 2 * v.char_height;
+}
+
 std::string input_line() {
   auto& v = vars();
   platform::set_write_mode(kReplace);

@@ -17,6 +17,12 @@ namespace toolbox {
 // color_background on color_background in replace mode.
 std::string input_line();
 
+// The foot of the screen for a field: a line across the screen in color_status_line on
+// color_background (replace mode), 3 character rows and 2 pixels above the bottom edge
+// (y 430 on 640 x 480), and input_x, input_y set to (char_width, screen_height - 2 x
+// char_height) below it.
+void prepare_foot_input();
+
 // Draws the prompt, the text, the fill (character 249) and the cursor (XOR) at
 // (input_x, input_y).
 void draw_input_field();

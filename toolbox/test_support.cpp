@@ -87,10 +87,10 @@ bool glyph_bit(unsigned char c, int row, int column) {
 }
 
 ::testing::AssertionResult picture_shows_text(const platform::Picture& picture, int x, int y, std::string_view text,
-                                              int fg, int bg) {
+                                              int fg, int bg, int first_row, int last_row) {
   if (picture.width == 0) return ::testing::AssertionFailure() << "no picture";
   for (size_t i = 0; i < text.size(); ++i)
-    for (int row = 0; row < 16; ++row)
+    for (int row = first_row; row <= last_row; ++row)
       for (int col = 0; col < 8; ++col) {
         const int px = x + 8 * static_cast<int>(i) + col, py = y - 15 + row;
         const int want = glyph_bit(static_cast<unsigned char>(text[i]), row, col) ? fg : bg;
@@ -116,13 +116,20 @@ bool glyph_bit(unsigned char c, int row, int column) {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult area_is(int x1, int y1, int x2, int y2, int color) {
+::testing::AssertionResult picture_area_is(const platform::Picture& picture, int x1, int y1, int x2, int y2,
+                                           int color) {
+  if (picture.width == 0) return ::testing::AssertionFailure() << "no picture";
   for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x)
-      if (platform::pixel(x, y) != color)
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << platform::pixel(x, y)
-                                             << ", not " << color;
+    for (int x = x1; x <= x2; ++x) {
+      const int got = palette_index(picture.rgb.at(static_cast<size_t>(y) * picture.width + x));
+      if (got != color)
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << got << ", not " << color;
+    }
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult area_is(int x1, int y1, int x2, int y2, int color) {
+  return picture_area_is(platform::render_picture(), x1, y1, x2, y2, color);
 }
 
 int alarm_count() {

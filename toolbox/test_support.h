@@ -44,15 +44,20 @@ class ToolboxMachine {
 
 // Whether the 8 x 16 cells from (x, baseline y) show `text` with its glyph pixels in
 // `fg` and the rest in `bg`: on the screen now, or in a picture (a program's screenshot).
+// The picture form can look at the pixel rows first_row to last_row of the cells alone
+// (lines drawn closer than 16 pixels share rows with their neighbours).
 ::testing::AssertionResult shows_text(int x, int y, std::string_view text, int fg, int bg);
 ::testing::AssertionResult picture_shows_text(const platform::Picture& picture, int x, int y, std::string_view text,
-                                              int fg, int bg);
+                                              int fg, int bg, int first_row = 0, int last_row = 15);
 
 // Whether the cell at (x, baseline y) shows letter c with "_" under it, both in fg on bg.
 ::testing::AssertionResult shows_underlined(int x, int y, char c, int fg, int bg);
 
-// Whether every pixel of the rectangle (inclusive) has `color`.
+// Whether every pixel of the rectangle (inclusive) has `color`: on the screen now, or in
+// a picture.
 ::testing::AssertionResult area_is(int x1, int y1, int x2, int y2, int color);
+::testing::AssertionResult picture_area_is(const platform::Picture& picture, int x1, int y1, int x2, int y2,
+                                           int color);
 
 // Polls the keyboard, which lets the script take its steps, until `ready` holds.
 template <typename Ready>

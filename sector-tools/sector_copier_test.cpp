@@ -1,0 +1,183 @@
+// sector-copier end to end: ranges copied to another image and within the same image,
+// judged by the image bytes, fsck.fat and mdir; the read unit of large clusters; the
+// memory limit; a write-protected destination; and every way out before the writes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "disk/test_support.h"
+#include "sector-tools/test_support.h"
+
+namespace sector_tools::testing {
+namespace {
+
+using platform::fat::testing::fsck_problems;
+using platform::fat::testing::mdir_names;
+using platform::fat::testing::mtype;
+using platform::fat::testing::read_file;
+using disk::testing::alert_detail;
+
+const std::string kTitle = "Sector Copier v2.0";
+
+// The source drive and range, the destination drive and first sector.
+std::string copy_keys(char source, int64_t start, int64_t end, char destination, int64_t first) {
+  return std::string("key ") + source + "\n" + range_keys(start, end) + "key " + destination + "\nkey Esc\ntype " +
+         std::to_string(first) + "\nkey Enter\n";
+}
+
+std::string insert_alert(char source, char destination, int result) {
+  std::string text = kTitle + "||Insert SOURCE disk in Drive " + source;
+  if (source != destination) text += std::string("|  DESTINATION disk in Drive ") + destination;
+  return alert_detail(text + "!", "_Cont|_Abort", result);
+}
+
+class SectorCopier : public SectorToolsTest {
+ protected:
+  SectorCopier() : blank_(platform::fat::testing::make_floppy(folder_.file("b.img"), "BLANK")) {}
+  RunOptions with_b(RunOptions extra = {}) const {
+    extra.push_back({"drive", "B=" + blank_.path});
+    return extra;
+  }
+  ImageSpec blank_;
+};
+
+TEST_F(SectorCopier, ARangeCopiedToAnotherDiskCarriesItsFiles) {
+  // Boot sector, FATs, root directory and both files: the blank disk becomes a copy.
+  const std::string before = volume_part(blank_, 41 * 512, 2839 * 512);
+  const ProgramRun r = run("sector-copier", copy_keys('a', 0, 40, 'b', 0) + "key Enter\n", with_b());
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.details("alert"), std::vector<std::string>{insert_alert('A', 'B', 1)});
+  EXPECT_EQ(volume_part(blank_, 0, 41 * 512), volume_part(floppy_, 0, 41 * 512));
+  EXPECT_EQ(volume_part(blank_, 41 * 512, 2839 * 512), before);
+  EXPECT_EQ(fsck_problems(blank_), "");
+  EXPECT_EQ(mdir_names(blank_, ""), (std::vector<std::string>{"ALLBYTES.BIN", "TEXT.TXT"}));
+  EXPECT_EQ(mtype(blank_, "TEXT.TXT"), read_file(folder_.file("text.txt")));
+}
+
+TEST_F(SectorCopier, ARangeCopiedWithinTheSameDiskAsksForTheDestinationDisk) {
+  const std::string image_before = read_file(floppy_.path);
+  const ProgramRun r = run("sector-copier", copy_keys('a', 33, 40, 'a', 2000) + "key Enter\nkey c\n");
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.details("alert"),
+            (std::vector<std::string>{insert_alert('A', 'A', 1),
+                                      alert_detail(kTitle + "||Insert DESTINATION disk in Drive A", "_Cont|_Abort", 1)}));
+  const std::string image = read_file(floppy_.path);
+  EXPECT_EQ(image.substr(2000 * 512, 8 * 512), image_before.substr(33 * 512, 8 * 512));
+  EXPECT_EQ(image.substr(0, 2000 * 512), image_before.substr(0, 2000 * 512));
+  EXPECT_EQ(image.substr(2008 * 512), image_before.substr(2008 * 512));
+  EXPECT_EQ(fsck_problems(floppy_), "");
+  EXPECT_EQ(mdir_names(floppy_, ""), (std::vector<std::string>{"ALLBYTES.BIN", "TEXT.TXT"}));
+}
+
+TEST_F(SectorCopier, LargeClustersAreReadInPiecesAStringHolds) {
+  // FAT16 volumes with clusters of 4 and of 64 sectors (a 64-sector cluster is 32768
+  // bytes, more than one string holds); ranges that end inside a cluster.
+  struct Case {
+    int cluster;
+    int kilobytes;
+    uint64_t start, end, first;
+  };
+  for (const Case& c : {Case{4, 20480, 300, 309, 900}, Case{64, 163840, 250, 449, 700}}) {
+    SCOPED_TRACE(c.cluster);
+    const ImageSpec disk{folder_.file("d" + std::to_string(c.cluster) + ".img"), 0};
+    platform::fat::testing::must_run("mkfs.fat -C -F 16 -s " + std::to_string(c.cluster) + " --invariant " +
+                                     platform::fat::testing::quote(disk.path) + " " + std::to_string(c.kilobytes));
+    platform::fat::testing::write_file(folder_.file("big.bin"), platform::fat::testing::pattern_bytes(300000, 3));
+    platform::fat::testing::mcopy_in(disk, folder_.file("big.bin"), "BIG.BIN");
+    // The source range, and the destination range with one cluster on either side.
+    const uint64_t n = c.end - c.start + 1, margin = static_cast<uint64_t>(c.cluster);
+    const std::string source = volume_part(disk, c.start * 512, n * 512);
+    const std::string around = volume_part(disk, (c.first - margin) * 512, (n + 2 * margin) * 512);
+    const ProgramRun r =
+        run("sector-copier", copy_keys('d', static_cast<int64_t>(c.start), static_cast<int64_t>(c.end), 'd',
+                                       static_cast<int64_t>(c.first)) + "key Enter\nkey Enter\n",
+            {{"drive", "D=" + disk.path}});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.count("alert"), 2);
+    EXPECT_EQ(volume_part(disk, c.first * 512, n * 512), source);
+    EXPECT_EQ(volume_part(disk, (c.first - margin) * 512, margin * 512), around.substr(0, margin * 512));
+    EXPECT_EQ(volume_part(disk, (c.first + n) * 512, margin * 512), around.substr((margin + n) * 512));
+    EXPECT_EQ(fsck_problems(disk), "");
+  }
+}
+
+TEST_F(SectorCopier, TheMemoryBlockLimitsTheRangeInWholeSixteens) {
+  // 100 KB free: 204 sectors of 512 bytes, 192 in whole sixteens; 96 KB cross the 64 KB mark.
+  const ProgramRun r = run("sector-copier", copy_keys('a', 0, 191, 'b', 100) + "key Enter\n",
+                           with_b({{"dos-free-memory", "102400"}}));
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(volume_part(blank_, 100 * 512, 192 * 512), volume_part(floppy_, 0, 192 * 512));
+  const std::string before = read_file(blank_.path);
+  const ProgramRun refused = run("sector-copier", "key a\n" + range_keys(0, 192) + "key Enter\n",
+                                 with_b({{"dos-free-memory", "102400"}}));
+  EXPECT_EQ(refused.exit_code, 0);
+  EXPECT_EQ(refused.details("alert"), std::vector<std::string>{alert_detail(
+                                          kTitle + "||can not copy more than|192 sectors at a time!", "_Abort", 1)});
+  EXPECT_EQ(read_file(blank_.path), before);
+}
+
+TEST_F(SectorCopier, AWriteProtectedDestinationRefusesEverySector) {
+  const std::string before = read_file(blank_.path);
+  const ProgramRun r = run("sector-copier", copy_keys('a', 33, 34, 'b', 33) + "key Enter\nkey Enter\nkey Enter\n",
+                           with_b({{"readonly", "B"}}));
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  const std::string refused = alert_detail(kTitle + "||Write-protect fault!|Write-protect error!", "_Abort", 1);
+  EXPECT_EQ(r.details("alert"), (std::vector<std::string>{insert_alert('A', 'B', 1), refused, refused}));
+  EXPECT_EQ(read_file(blank_.path), before);
+}
+
+TEST_F(SectorCopier, EveryWayOutBeforeTheWritesLeavesTheDisksAlone) {
+  // B: a 360 KB floppy of 720 sectors: a range of 731 sectors has no room there.
+  platform::fat::testing::must_run("rm -f " + platform::fat::testing::quote(blank_.path) + " && mkfs.fat -C -f 2 " +
+                                   platform::fat::testing::quote(blank_.path) + " 360");
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<std::string> alerts;
+  };
+  const std::string out_of_range = alert_detail(kTitle + "||Out of Range ...", "_Abort", 1);
+  const Case cases[] = {
+      {"source chooser cancelled", "key Esc\n", {}},
+      {"START refused", "key a\nkey Esc\ntype 2880\nkey Enter\nkey Enter\n", {out_of_range}},
+      {"destination chooser cancelled", "key a\n" + range_keys(1, 2) + "key Esc\n", {}},
+      {"DESTINATION past the end", copy_keys('a', 1, 2, 'b', 719) + "key Enter\n", {out_of_range}},
+      {"destination smaller than the range", copy_keys('a', 0, 730, 'b', 0) + "key Enter\n", {out_of_range}},
+      {"Abort at the insert question", copy_keys('a', 1, 2, 'b', 5) + "key a\n", {insert_alert('A', 'B', 2)}},
+      {"Esc at the insert question", copy_keys('a', 1, 2, 'b', 5) + "key Esc\n", {insert_alert('A', 'B', 0)}},
+      {"Abort at the destination question", copy_keys('a', 1, 2, 'a', 2000) + "key Enter\nkey a\n",
+       {insert_alert('A', 'A', 1), alert_detail(kTitle + "||Insert DESTINATION disk in Drive A", "_Cont|_Abort", 2)}},
+  };
+  const std::string a_before = read_file(floppy_.path), b_before = read_file(blank_.path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun r = run("sector-copier", c.script, with_b());
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_EQ(r.shot("final").height, 400);
+    EXPECT_EQ(read_file(floppy_.path), a_before);
+    EXPECT_EQ(read_file(blank_.path), b_before);
+  }
+}
+
+TEST_F(SectorCopier, UnusableSourceBootSectorsAreRefused) {
+  struct Case {
+    uint64_t offset;
+    std::string bytes;
+    std::string message;
+  };
+  const Case cases[] = {{0x0D, std::string(1, '\0'), "0 sectors per cluster!"},
+                        {0x0B, std::string("\0\0", 2), "0 bytes per sector!"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ImageSpec bad = platform::fat::testing::make_floppy(folder_.file("bad" + std::to_string(c.offset) + ".img"));
+    disk::testing::patch_volume(bad, c.offset, c.bytes);
+    const ProgramRun r = run("sector-copier", "key d\nkey Enter\n", {{"drive", "D=" + bad.path}});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.details("alert"),
+              std::vector<std::string>{alert_detail(kTitle + "||Unusable boot sector:|" + c.message, "_Abort", 1)});
+  }
+}
+
+}  // namespace
+}  // namespace sector_tools::testing

@@ -1,0 +1,130 @@
+#include "sector-tools/sector_dump.h"
+
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "disk/progress.h"
+#include "disk/sector_access.h"
+#include "disk/state.h"
+#include "disk/text_output.h"
+#include "platform/memory.h"
+#include "platform/screen.h"
+#include "sector-tools/sector_range.h"
+#include "sector-tools/state.h"
+#include "toolbox/drive_panel.h"
+#include "toolbox/number_check.h"
+#include "toolbox/small_dialogs.h"
+#include "toolbox/state.h"
+
+namespace sector_tools {
+namespace {
+
+constexpr int32_t kScreen = 1, kPrinter = 2, kDisk = 3;
+constexpr char kFileMark = static_cast<char>(249);
+constexpr int32_t kViewerWindow = 1;
+
+std::string value_text(uint8_t b) {
+  char text[8];
+  if (toolbox::vars().output_hex == 1) std::snprintf(text, sizeof text, "%02X  ", b);
+  else std::snprintf(text, sizeof text, "%03u ", static_cast<unsigned>(b));
+  return text;
+}
+
+char character_of(uint8_t b) {
+  switch (toolbox::vars().output_device) {
+    case kPrinter: return b < 32 ? '.' : static_cast<char>(b);
+    case kDisk: return b == 9 || b == 10 || b == 11 || b == 13 ? kFileMark : static_cast<char>(b);
+    default: return static_cast<char>(b);
+  }
+}
+
+int32_t lines_per_sector() { return disk::vars().bytes_per_sector / 16 + 2; }
+
+// The memory limit: as many sectors as the largest free block holds in text lines.
+void measure_memory_limit() {
+  auto& s = vars();
+  const long long free = platform::largest_free_block();
+  s.free_block_size = static_cast<int32_t>(std::min<long long>(free, std::numeric_limits<int32_t>::max()));
+  s.max_sectors = s.free_block_size / ((disk::vars().bytes_per_sector / 16) * 80) - 44;
+}
+
+void show_reading_progress() {
+  auto& d = disk::vars();
+  const auto& s = vars();
+  d.progress_percent = static_cast<int16_t>(int64_t{d.current_sector - s.start_sector} * 100 / s.sector_count);
+  disk::show_progress();
+}
+
+// Reads the range one sector at a time into text lines, stopping at the first failed read.
+void read_range(int32_t drive) {
+  auto& d = disk::vars();
+  const auto& s = vars();
+  const auto& t = toolbox::vars();
+  platform::clear_screen(t.color_background);
+  d.text_line_count = 0;
+  d.text_lines.assign(static_cast<size_t>(lines_per_sector()) * static_cast<size_t>(s.sector_count), std::string());
+  d.progress_text = t.program_title + "|Reading ... Sectors " + std::to_string(s.start_sector) + "-" +
+                    std::to_string(s.end_sector);
+  d.progress_percent = 0;
+  disk::show_progress();
+  for (d.current_sector = s.start_sector; d.current_sector <= s.end_sector; ++d.current_sector) {
+    d.text_lines[static_cast<size_t>(d.text_line_count)] = "Sector #" + std::to_string(d.current_sector);
+    show_reading_progress();
+    ++d.text_line_count;
+    disk::read_sectors(drive, 1);
+    if (!d.read_ok) break;
+    format_dump_lines();
+  }
+  if (!d.read_ok) return;
+  d.progress_percent = 100;
+  disk::show_progress();
+}
+
+}  // namespace
+
+void format_dump_lines() {
+  auto& d = disk::vars();
+  const int32_t rows = d.bytes_per_sector / 16;
+  for (int32_t r = 0; r < rows; ++r) {
+    std::string values, characters;
+    for (int32_t c = 0; c < 16; ++c) {
+      const size_t at = static_cast<size_t>(r * 16 + c);
+      const uint8_t b = at < d.sector_buffer.size() ? static_cast<uint8_t>(d.sector_buffer[at]) : 0;
+      values += value_text(b);
+      characters += character_of(b);
+    }
+    d.text_lines[static_cast<size_t>(d.text_line_count++)] = values + characters;
+  }
+  d.text_lines[static_cast<size_t>(d.text_line_count++)].clear();
+}
+
+void dump_sectors() {
+  auto& s = vars();
+  const auto& t = toolbox::vars();
+  toolbox::sound_alarm();
+  toolbox::choose_drive();
+  if (t.current_drive_letter == 0) return;
+  const int32_t drive = t.current_drive_letter - 64;
+  if (!read_boot_sector(drive)) return;
+  measure_memory_limit();
+  show_title_line(t.program_title + "    [max sec: " + std::to_string(s.max_sectors) + "]");
+  if (!ask_sector_range(&toolbox::check_number)) return;
+  if (!range_within_limit("dump")) return;
+  read_range(drive);
+  s.dump_header = "Sectors " + std::to_string(s.start_sector) + "-" + std::to_string(s.end_sector) + " from Drive " +
+                  drive_letter_text(t.current_drive_letter);
+  switch (t.output_device) {
+    case kScreen: return view_sector_dump(kViewerWindow);
+    case kPrinter: return print_sector_dump();
+    case kDisk: return save_sector_dump();
+  }
+}
+
+void view_sector_dump(int32_t window) { disk::view_text_lines(window, vars().dump_header, disk::kPollingViewer); }
+
+void print_sector_dump() { disk::print_text_lines(vars().dump_header, &toolbox::show_status_line_padded); }
+
+void save_sector_dump() { disk::save_text_lines(vars().dump_header, &toolbox::show_status_line_padded); }
+
+}  // namespace sector_tools

@@ -1,0 +1,10 @@
+// The sector wipe: a range of logical sectors overwritten with the fill byte F6h (Clear)
+// or 00h (Zero).
+#pragma once
+
+namespace sector_tools {
+
+// The job: drive, boot sector, range, the Clear/Zero/Abort question and the writes.
+void wipe_sectors();
+
+}  // namespace sector_tools

@@ -1,0 +1,86 @@
+// sector-wipe end to end: each fill byte over a range, judged on the image bytes; the
+// question; a write-protected disk; and the ways out before the writes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "disk/test_support.h"
+#include "sector-tools/test_support.h"
+
+namespace sector_tools::testing {
+namespace {
+
+using platform::fat::testing::read_file;
+using disk::testing::alert_detail;
+
+const std::string kTitle = "Sector Wipe v2.0";
+
+std::string question(int64_t start, int64_t end, int result) {
+  return alert_detail(kTitle + "||from sector " + std::to_string(start) + " to " + std::to_string(end) + "?  ",
+                      "_Clear|_Zero|_Abort", result);
+}
+
+class SectorWipe : public SectorToolsTest {};
+
+TEST_F(SectorWipe, EachFillByteCoversExactlyTheRange) {
+  struct Case {
+    const char* answer;
+    int result;
+    char fill;
+    int64_t start, end;
+  };
+  // Sector 0 last: nothing protects the boot sector, and the disk is unusable afterwards.
+  const Case cases[] = {{"c", 1, '\xF6', 10, 20}, {"z", 2, '\0', 33, 36}, {"z", 2, '\0', 2879, 2879},
+                        {"Enter", 1, '\xF6', 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + "-" + std::to_string(c.end) + " " + c.answer);
+    const std::string before = read_file(floppy_.path);
+    const ProgramRun r = run("sector-wipe", "key a\n" + range_keys(c.start, c.end) + "key " + c.answer + "\n");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.details("alert"), std::vector<std::string>{question(c.start, c.end, c.result)});
+    const std::string after = read_file(floppy_.path);
+    const size_t from = static_cast<size_t>(c.start) * 512, n = static_cast<size_t>(c.end - c.start + 1) * 512;
+    EXPECT_EQ(after.substr(from, n), std::string(n, c.fill));
+    EXPECT_EQ(after.substr(0, from), before.substr(0, from));
+    EXPECT_EQ(after.substr(from + n), before.substr(from + n));
+  }
+}
+
+TEST_F(SectorWipe, AWriteProtectedDiskStopsAtTheFirstSector) {
+  const std::string before = read_file(floppy_.path);
+  const ProgramRun r = run("sector-wipe", "key a\n" + range_keys(5, 9) + "key z\nkey Enter\n", {{"readonly", "A"}});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.details("alert"),
+            (std::vector<std::string>{question(5, 9, 2), alert_detail(kTitle + "||Write-protect fault!|Write-protect error!",
+                                                                      "_Abort", 1)}));
+  EXPECT_EQ(read_file(floppy_.path), before);
+}
+
+TEST_F(SectorWipe, EveryWayOutBeforeTheWritesLeavesTheDiskAlone) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<std::string> alerts;
+  };
+  const std::string out_of_range = alert_detail(kTitle + "||Out of Range ...", "Abort", 1);
+  const Case cases[] = {
+      {"chooser cancelled", "key Esc\n", {}},
+      {"empty END", "key a\nkey Esc\ntype 3\nkey Enter\nkey Esc\nkey Enter\n", {}},
+      {"END past the end", "key a\n" + range_keys(3, 2880) + "key Enter\n", {out_of_range}},
+      {"Abort", "key a\n" + range_keys(3, 4) + "key a\n", {question(3, 4, 3)}},
+      {"Esc", "key a\n" + range_keys(3, 4) + "key Esc\n", {question(3, 4, 0)}},
+  };
+  const std::string before = read_file(floppy_.path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun r = run("sector-wipe", c.script);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_EQ(r.shot("final").height, 400);
+    EXPECT_EQ(read_file(floppy_.path), before);
+  }
+}
+
+}  // namespace
+}  // namespace sector_tools::testing
