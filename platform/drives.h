@@ -5,7 +5,8 @@
 //                       floppy image, or a hard-disk image with a partition table, whose
 //                       first FAT partition is used), or a host directory. An image that
 //                       holds no FAT12/FAT16 volume gives a drive of sectors only.
-//                       "drive L" alone: a drive without a disk (A: or B: only). Give it
+//                       "drive L" alone, or an A: or B: image file that does not exist: a
+//                       drive without a disk (A: or B: only). Give it
 //                       once per drive. Default, when no drive is given at all: C: on the
 //                       working directory.
 //   readonly LETTERS    the drives named (for example "readonly AC") are write-protected:

@@ -352,7 +352,8 @@ TEST_F(DiskImages, AbsoluteFailuresReportLikeADiskAndLeaveTheBuffer) {
   std::filesystem::create_directories(host);
   const std::string locked = copy_of(floppy, "locked.img").path;
   const ImageSpec c = copy_of(disk, "c.img");
-  testing::Session session("", {{"drive", "A=" + locked}, {"drive", "B"}, {"drive", "C=" + c.path},
+  // B: names a floppy image that is not there: a drive without a disk.
+  testing::Session session("", {{"drive", "A=" + locked}, {"drive", "B=" + folder->file("ejected.img")}, {"drive", "C=" + c.path},
                                 {"drive", "D=" + host}, {"readonly", "A"}});
   struct Case {
     const char* name;

@@ -1,4 +1,5 @@
 // The drive table and printer from the machine's options; the layer's start and stop.
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -32,6 +33,10 @@ void add_drive(const MachineOptions& options, const std::string& value) {
   std::unique_ptr<Drive> made;
   if (path.empty()) {
     if (drive > 1) bad_option("only A: and B: can be drives without a disk: " + value);
+    made = make_empty_drive();
+  } else if (drive < 2 && !std::filesystem::exists(path)) {
+    // A floppy image that is not there is a drive without a disk in it.
+    std::fprintf(stderr, "tarnwel: drive %c: image %s not found: the drive has no disk\n", 'A' + drive, path.c_str());
     made = make_empty_drive();
   } else if (std::filesystem::is_directory(path)) {
     made = make_host_drive(std::filesystem::absolute(path).string(), read_only, state().host_free);

@@ -97,9 +97,11 @@ void select_drive(int drive) {
 bool get_current_directory(int drive, std::string& directory) {
   const Drive* d = drive_at(drive_number(drive));
   if (!d) return false;
-  directory.clear();
-  for (const auto& part : d->current) directory += "\\" + part;
-  if (directory.empty()) directory = "\\";
+  directory.assign(1, '\\');
+  for (size_t i = 0; i < d->current.size(); ++i) {
+    if (i > 0) directory += '\\';
+    directory += d->current[i];
+  }
   return true;
 }
 
