@@ -14,14 +14,7 @@ namespace {
 
 constexpr int kAlarmHz = 3000;
 
-void draw_status_text(const std::string& text) {
-  const auto& v = vars();
-  platform::set_colors(v.color_status_line, v.color_background);
-  const int32_t line_y = v.screen_height - 3 * v.char_height - 2;
-  platform::draw_line(0, line_y, v.screen_width, line_y);
-  platform::set_first_color(v.color_text);
-  platform::draw_text(v.char_width, v.screen_height - 2 * v.char_height, text);
-}
+void draw_status_text(const std::string& text) { show_status_text(text, vars().screen_width, vars().screen_height); }
 
 // The pop-up at the mouse pointer, kept clear of the right and bottom edges.
 int32_t popup_at_mouse(const std::string& items, int mode) {
@@ -47,6 +40,15 @@ void sound_alarm() {
     platform::speaker_off();
     platform::pause_ticks(1);
   }
+}
+
+void show_status_text(const std::string& text, int32_t width, int32_t height) {
+  const auto& v = vars();
+  platform::set_colors(v.color_status_line, v.color_background);
+  const int32_t line_y = height - 3 * v.char_height - 2;
+  platform::draw_line(0, line_y, width, line_y);
+  platform::set_first_color(v.color_text);
+  platform::draw_text(v.char_width, height - 2 * v.char_height, text);
 }
 
 void show_status_line(std::string message) { draw_status_text(message + " ..."); }

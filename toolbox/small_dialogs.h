@@ -25,5 +25,7 @@ int32_t choose_popup_item_corner(std::string items);
 void show_status_line(std::string message);
 // The same with ten blanks behind " ...", covering the end of a longer earlier message.
 void show_status_line_padded(std::string message);
+// The rule and exactly `text` at the same places on a screen of width x height pixels.
+void show_status_text(const std::string& text, int32_t width, int32_t height);
 
 }  // namespace toolbox

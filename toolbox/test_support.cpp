@@ -61,6 +61,8 @@ int ToolboxMachine::shot_pixel(const std::string& name, int x, int y) const {
   return palette_index(p.rgb.at(static_cast<size_t>(y) * p.width + x));
 }
 
+platform::Picture ToolboxMachine::shot(const std::string& name) const { return read_shot(shots_, name); }
+
 ToolboxMachine::Box ToolboxMachine::drawn_box(const std::string& name, int background) const {
   const platform::Picture p = read_shot(shots_, name);
   Box b{p.width, p.height, -1, -1};

@@ -30,6 +30,8 @@ class ToolboxMachine {
 
   // The palette index at (x, y) of a screenshot the script took.
   int shot_pixel(const std::string& name, int x, int y) const;
+  // A screenshot the script took.
+  platform::Picture shot(const std::string& name) const;
 
   // The smallest rectangle of a screenshot holding every pixel not of `background`.
   struct Box {

@@ -1,0 +1,133 @@
+#include "directory-tools/directory_tools.h"
+
+#include <string>
+
+#include "browser/browser_window.h"
+#include "browser/state.h"
+#include "directory-tools/accepting_browser.h"
+#include "directory-tools/guarded_reader.h"
+#include "directory-tools/input_box.h"
+#include "directory-tools/state.h"
+#include "platform/dialogs.h"
+#include "platform/dos.h"
+#include "platform/sound.h"
+#include "toolbox/frame.h"
+#include "toolbox/small_dialogs.h"
+#include "toolbox/state.h"
+
+namespace directory_tools {
+namespace {
+
+constexpr int32_t kNameLength = 12;
+constexpr int32_t kPrintable = 1;
+constexpr int32_t kRootSlash = 3;  // the last "\" of "C:\" is its third character
+constexpr char kArrow = 26;
+
+// The stop alert after the bell: program_title + "||" + message, one button.
+void stop_alert(const std::string& message, const char* button = "_Abort") {
+  auto& v = toolbox::vars();
+  platform::bell();
+  v.alert_text = v.program_title + "||" + message;
+  v.dialog_choice = platform::alert_box(platform::kIconStop, v.alert_text, 1, button);
+}
+
+void aborted_alert() {
+  auto& v = toolbox::vars();
+  platform::bell();
+  v.dialog_choice = platform::alert_box(platform::kIconStop, v.program_title + " aborted!!!", 1, "_OK!");
+}
+
+// Why DOS refused a directory, as a line of the alert ("" when it gave no known reason).
+std::string refusal_reason(int dos_error) {
+  switch (dos_error) {
+    case 3: return "|Name or path not valid!";
+    case 5: return "|Access denied!";
+    case 15: return "|Drive not valid!";
+    case 16: return "|It is the current directory!";
+    case 19: return "|Disk is write-protected!";
+    default: return "";
+  }
+}
+
+// The window, the guarded read of current_path and the listing, then the browser; FALSE
+// when the first read failed (nothing more is shown).
+bool run_browser(void (*browse)()) {
+  const auto& b = browser::vars();
+  const int32_t x = b.window_origin_x, y = b.window_origin_y;
+  browser::draw_browser_window(x, y, toolbox::vars().program_title);
+  browser::draw_path_line(x, y);
+  read_directory_guarded();
+  if (!vars().dir_read_ok) return false;
+  browser::draw_listing(x, y);
+  browser::draw_cursor_line(x, y);
+  browse();
+  return true;
+}
+
+// A name that would put the directory outside the listed one (a path, a drive) or name no
+// directory at all.
+bool names_another_place(const std::string& name) {
+  return name.find_first_of("\\/:") != std::string::npos || name.find_first_not_of('.') == std::string::npos;
+}
+
+}  // namespace
+
+void set_directory_tool_start_values() {
+  auto& b = browser::vars();
+  const auto& t = toolbox::vars();
+  b.window_origin_x = 2;
+  b.window_origin_y = 32;
+  b.scrollbar_x = b.window_origin_x + 23 * t.char_width;
+  b.window_bottom_y = b.window_origin_y + 25 * t.char_height;
+  b.scroll_zone_height =
+      ((b.window_bottom_y - t.box_size + 5) - (b.window_origin_y + t.char_height + t.box_size + 5)) / 2;
+  b.listing_top = 0;
+  b.listing_cursor = 0;
+  vars().dir_read_ok = true;
+  b.listing_lines.assign(browser::kListingLimit + 1, std::string());
+  b.listing_attributes.assign(browser::kListingLimit + 1, 0);
+}
+
+void delete_directory_flow() {
+  const auto& t = toolbox::vars();
+  if (!run_browser(&browse_accepting)) return;
+  if (!browser::vars().browser_accepted) return aborted_alert();
+  const size_t p = t.current_path.rfind('\\') + 1;
+  if (p == kRootSlash) return stop_alert("Can not delete ROOT dir!");
+  if (browser::vars().listing_count != 1) return stop_alert("Directory must be|empty to delete!");
+  toolbox::sound_alarm();
+  const std::string name = t.current_path.substr(0, p - 1);
+  toolbox::vars().alert_text = t.program_title + "||Delete " + name + "!|Are you sure?";
+  toolbox::vars().dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Yes|_No");
+  if (t.dialog_choice != 1) return;
+  if (const int e = platform::remove_directory(name)) stop_alert("Can not delete " + name + "!" + refusal_reason(e));
+}
+
+void make_directory_flow() {
+  auto& t = toolbox::vars();
+  auto& d = vars();
+  if (!run_browser(&browse_accepting_release)) return;
+  if (!browser::vars().browser_accepted) return aborted_alert();
+  d.box_title = t.program_title;
+  d.box_line1.clear();
+  d.box_line2 = "[Path :" + t.current_path + "]";
+  d.box_line3 = "Enter new Directory name:";
+  t.input_prompt = std::string{kArrow} + " ";
+  input_box(kNameLength, kPrintable, "");
+  if (d.input_answer.empty()) return;
+  const std::string path = t.current_path + d.input_answer;
+  const int e = names_another_place(d.input_answer) ? 3 : platform::make_directory(path);
+  if (e) stop_alert("Can not create " + path + "!" + refusal_reason(e));
+}
+
+void delete_directory_main() {
+  toolbox::run_frame(toolbox::frames::kDeleteDirectory,
+                     {.start_values = &set_directory_tool_start_values, .job = &delete_directory_flow});
+}
+
+void make_directory_main() {
+  toolbox::run_frame(toolbox::frames::kMakeDirectory,
+                     {.start_values = &set_directory_tool_start_values, .job = &make_directory_flow});
+}
+
+}  // namespace directory_tools

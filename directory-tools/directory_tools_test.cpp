@@ -1,0 +1,198 @@
+// make-directory and delete-directory as a user runs them: the real programs headless on
+// FAT images, worked by scripted keys and clicks, judged by mdir and fsck.fat -n, with
+// their refusals and cancels.
+#include "directory-tools/directory_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/fat/test_images.h"
+#include "platform/program_runs.h"
+
+namespace directory_tools {
+namespace {
+
+using namespace platform::fat::testing;
+using Names = std::vector<std::string>;
+using platform::testing::ProgramOptions;
+using platform::testing::ProgramRun;
+
+// A: a floppy, label TESTDISK. Root rows: 0 DIR (holding F.TXT), 1 EMPTY, 2 HIDDEN (only a
+// hidden file), 3 KEEP (empty), 4 one.txt, 5 the label. D: a floppy whose current
+// directory is WORK. E: an empty floppy without a label. Every run works on copies.
+class DirectoryTools : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder = std::make_unique<TempFolder>();
+    const ImageSpec a = make_floppy(folder->file("a.img"), "TESTDISK");
+    for (const char* dir : {"DIR", "EMPTY", "HIDDEN", "KEEP"}) mmd(a, dir);
+    write_file(folder->file("f.txt"), "f");
+    mcopy_in(a, folder->file("f.txt"), "DIR/F.TXT");
+    mcopy_in(a, folder->file("f.txt"), "HIDDEN/HID.SYS");
+    must_run("mattrib -i " + a.mtools() + " +h ::/HIDDEN/HID.SYS");
+    mcopy_in(a, folder->file("f.txt"), "ONE.TXT");
+    const ImageSpec d = make_floppy(folder->file("d.img"), "SECOND");
+    mmd(d, "WORK");
+    must_run("mkfs.fat -C --invariant " + quote(folder->file("e.img")) + " 1440");
+  }
+  static void TearDownTestSuite() { folder.reset(); }
+
+  void SetUp() override {
+    run_folder = std::make_unique<TempFolder>();
+    for (const char* name : {"a", "d", "e"})
+      std::filesystem::copy_file(folder->file(std::string(name) + ".img"), folder->file(std::string(name) + "-run.img"),
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
+  static ImageSpec image(char drive) { return {folder->file(std::string(1, char(drive + 32)) + "-run.img"), 0}; }
+
+  // Runs a program with the current directory `current` ("A:\\").
+  ProgramRun run(const std::string& program, const std::string& current, const std::string& script,
+                        const std::string& review, const ProgramOptions& extra = {}) {
+    ProgramOptions options = {{"drive", "A=" + image('A').path},
+                              {"drive", "D=" + image('D').path},
+                              {"drive", "E=" + image('E').path},
+                              {"current", "D:\\WORK"},
+                              {"current", current}};
+    options.insert(options.end(), extra.begin(), extra.end());
+    ProgramRun r = platform::testing::run_suite_program(program, script, options, run_folder->path());
+    platform::testing::keep_shots_for_review(r, review);
+    return r;
+  }
+
+  static void expect_clean(char drive) { EXPECT_EQ(fsck_problems(image(drive)), "") << drive; }
+
+  static inline std::unique_ptr<TempFolder> folder;
+  std::unique_ptr<TempFolder> run_folder;  // the folder of the program runs of one case
+};
+
+const Names kRoot = {"DIR", "EMPTY", "HIDDEN", "KEEP", "ONE.TXT"};
+Names with(Names names, const std::string& name) {
+  names.push_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+Names without(Names names, const std::string& name) {
+  std::erase(names, name);
+  return names;
+}
+
+std::string row_click(int row) { return "click 60 " + std::to_string(60 + 16 * row); }
+constexpr char kStarBox[] = "click 10 40";
+// make-directory drops a key that waits when its browser ends (the release wait): the
+// user's pause before typing the name.
+constexpr char kPause[] = "\nwait 1\n";
+
+TEST_F(DirectoryTools, MakeDirectory) {
+  struct Case {
+    const char* name;
+    std::string script;
+    const char* directory;  // where the new one should be, on A: unless it starts with "D:"
+    Names names;            // what that directory then holds
+    std::string alert;      // the alert's text, "" when none
+  };
+  const std::string refused = "Make Directory||Can not create A:\\";
+  const Case cases[] = {
+      {"root by the star box", kStarBox + std::string(kPause) + "shot box\ntype NEW\nkey Enter", "", with(kRoot, "NEW"),
+       ""},
+      {"a file row accepts the listed directory", "key End Up Enter" + std::string(kPause) + "type new2\nkey Enter", "",
+       with(kRoot, "NEW2"), ""},
+      {"inside EMPTY by a blank row", "key Down Enter\nshot empty\n" + row_click(5) + kPause + "type SUB\nkey Enter",
+       "EMPTY", {"SUB"}, ""},
+      {"inside DIR by its file", "key Enter Down Enter" + std::string(kPause) + "type A.B\nkey Enter", "DIR",
+       {"A.B", "F.TXT"}, ""},
+      {"twelve characters at most", kStarBox + std::string(kPause) + "type ABCDEFGH.IJKLMN\nkey Enter", "",
+       with(kRoot, "ABCDEFGH.IJK"), ""},
+      {"on another drive", "key Tab d" + std::string(kPause) + kStarBox + kPause + "type NEW\nkey Enter", "D:WORK",
+       {"NEW"}, ""},
+      {"an empty answer", kStarBox + std::string(kPause) + "key Enter", "", kRoot, ""},
+      {"Esc only clears the field", kStarBox + std::string(kPause) + "type XYZ\nkey Esc Enter", "", kRoot, ""},
+      {"an existing name", kStarBox + std::string(kPause) + "type DIR\nkey Enter\nshot refused\nkey Enter", "", kRoot,
+       refused + "DIR!|Access denied!"},
+      {"a wildcard", kStarBox + std::string(kPause) + "type A*B\nkey Enter\nkey Enter", "", kRoot,
+       refused + "A*B!|Name or path not valid!"},
+      {"a path", "key Enter\n" + std::string(kStarBox) + kPause + "type ..\\UP\nkey Enter\nkey Enter", "", kRoot,
+       "Make Directory||Can not create A:\\DIR\\..\\UP!|Name or path not valid!"},
+      {"a name too long", kStarBox + std::string(kPause) + "type LONGERTHAN8\nkey Enter\nkey Enter", "", kRoot,
+       refused + "LONGERTHAN8!|Name or path not valid!"},
+      {"cancelled by Esc", "key Esc\nshot aborted\nkey Enter", "", kRoot, "Make Directory aborted!!!"},
+      {"cancelled by the right button", "click 60 100 right" + std::string(kPause) + "key Enter", "", kRoot, "Make Directory aborted!!!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    auto r = run("make-directory", "A:\\", c.script, std::string("make-") + c.name);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    const bool on_d = std::string(c.directory).starts_with("D:");
+    const ImageSpec disk = image(on_d ? 'D' : 'A');
+    EXPECT_EQ(mdir_names(disk, on_d ? c.directory + 2 : c.directory), c.names);
+    const auto alerts = r.details("alert");
+    if (c.alert.empty()) {
+      EXPECT_TRUE(alerts.empty()) << alerts.front();
+    } else {
+      ASSERT_EQ(alerts.size(), 1u);
+      EXPECT_EQ(alerts[0].substr(0, alerts[0].find('\t')), c.alert);
+    }
+    expect_clean(on_d ? 'D' : 'A');
+    EXPECT_EQ(r.shot("final").height, 400);  // ended in text mode
+  }
+}
+
+TEST_F(DirectoryTools, MakeDirectoryOnAWriteProtectedDisk) {
+  auto r = run("make-directory", "A:\\", kStarBox + std::string(kPause) + "type NEW\nkey Enter\nkey Enter", "make-readonly",
+               {{"readonly", "A"}});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(mdir_names(image('A'), ""), kRoot);
+  ASSERT_EQ(r.details("alert").size(), 1u);
+  EXPECT_TRUE(r.details("alert")[0].starts_with("Make Directory||Can not create A:\\NEW!|Disk is write-protected!"))
+      << r.details("alert")[0];
+}
+
+TEST_F(DirectoryTools, DeleteDirectory) {
+  struct Case {
+    const char* name;
+    const char* current;
+    std::string script;
+    char drive;
+    const char* directory;  // the directory listed afterwards
+    Names names;            // what it then holds
+    std::string alert;      // the last alert's text and its result
+  };
+  const std::string must_be_empty = "Delete Directory||Directory must be|empty to delete!\t_Abort\t1";
+  const std::string sure = "Delete Directory||Delete A:\\EMPTY!|Are you sure?\t_Yes|_No\t";
+  const Case cases[] = {
+      {"an empty directory, Enter for Yes", "A:\\", "key Down Enter\n" + row_click(3) + "\nshot sure\nkey Enter", 'A', "",
+       without(kRoot, "EMPTY"), sure + "1"},
+      {"by the star box, y for Yes", "A:\\", "key Down Enter\n" + std::string(kStarBox) + "\nkey y", 'A', "",
+       without(kRoot, "EMPTY"), sure + "1"},
+      {"No", "A:\\", "key Down Enter\n" + std::string(kStarBox) + "\nkey n", 'A', "", kRoot, sure + "2"},
+      {"Esc at the question", "A:\\", "key Down Enter\n" + std::string(kStarBox) + "\nkey Esc", 'A', "", kRoot,
+       sure + "0"},
+      {"a directory with a file", "A:\\", "key Enter\n" + std::string(kStarBox) + "\nshot full\nkey Enter", 'A', "",
+       kRoot, must_be_empty},
+      {"a directory with a hidden file", "A:\\", "key Down Down Enter\n" + std::string(kStarBox) + "\nkey Enter", 'A',
+       "", kRoot, must_be_empty},
+      {"the root", "A:\\", std::string(kStarBox) + "\nkey Enter", 'A', "", kRoot,
+       "Delete Directory||Can not delete ROOT dir!\t_Abort\t1"},
+      {"an empty root", "E:\\", row_click(0) + "\nkey Enter", 'E', "", {},
+       "Delete Directory||Can not delete ROOT dir!\t_Abort\t1"},
+      {"the current directory", "A:\\KEEP", std::string(kStarBox) + "\nkey Enter\nshot current\nkey Enter", 'A', "",
+       kRoot, "Delete Directory||Can not delete A:\\KEEP!|It is the current directory!\t_Abort\t1"},
+      {"cancelled", "A:\\", "key Down Enter Esc\nkey Enter", 'A', "", kRoot, "Delete Directory aborted!!!\t_OK!\t1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    auto r = run("delete-directory", c.current, c.script, std::string("delete-") + c.name);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(mdir_names(image(c.drive), c.directory), c.names);
+    const auto alerts = r.details("alert");
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts.back(), c.alert);
+    expect_clean(c.drive);
+  }
+}
+
+}  // namespace
+}  // namespace directory_tools

@@ -1,0 +1,185 @@
+#include "file-trace/fat_chain.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "disk/progress.h"
+#include "disk/sector_access.h"
+#include "disk/state.h"
+#include "file-trace/state.h"
+#include "platform/memory.h"
+#include "platform/numbers.h"
+#include "toolbox/state.h"
+
+namespace file_trace {
+namespace {
+
+constexpr int32_t kSectorBytes = 512;
+
+std::string drive_letter_text() { return std::string(1, static_cast<char>(toolbox::vars().current_drive_letter)); }
+
+// `count` bytes of the FAT from byte `offset`, or nothing when they lie outside the
+// loaded FAT. A stored FAT is fetched block by block; the block of `offset` is left in
+// fat_buffer.
+std::optional<std::string> fat_bytes_at(int64_t offset, int64_t count) {
+  auto& t = vars();
+  if (offset < 0 || offset + count > t.fat_loaded_bytes) return std::nullopt;
+  if (t.fat_block_count == 0) return t.fat_buffer.substr(static_cast<size_t>(offset), static_cast<size_t>(count));
+  std::string bytes;
+  for (int64_t k = offset / kFatBlockSize; static_cast<int64_t>(bytes.size()) < count; ++k) {
+    std::string block = platform::fetch_block(static_cast<int>(k - (t.fat_block_count - 1)));
+    const int64_t from = k == offset / kFatBlockSize ? offset - k * kFatBlockSize : 0;
+    bytes += block.substr(static_cast<size_t>(from), static_cast<size_t>(count - static_cast<int64_t>(bytes.size())));
+    if (k == offset / kFatBlockSize) t.fat_buffer = std::move(block);
+  }
+  return bytes;
+}
+
+uint8_t byte_at(const std::string& bytes, size_t i) { return static_cast<uint8_t>(bytes[i]); }
+
+// Where cluster c's entry lies: the FAT offset of its first byte and the bytes read for
+// it (a 12-bit entry is taken from the pair of entries at 3 x (c / 2)).
+int64_t fat16_offset(int64_t c) { return c * 2; }
+int64_t fat12_offset(int64_t c) { return 3 * (c / 2); }
+int64_t fat12_length(int64_t c) { return c % 2 == 0 ? 2 : 3; }
+
+// Whether the entry of cluster c lies in the loaded FAT.
+bool entry_in_fat(int64_t c) {
+  const int64_t end = uses_fat16() ? fat16_offset(c) + 2 : fat12_offset(c) + fat12_length(c);
+  return c >= 0 && end <= vars().fat_loaded_bytes;
+}
+
+std::string hex6(int64_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(6, '0');
+  for (int i = 5; i >= 0; --i, value >>= 4) text[static_cast<size_t>(i)] = kDigits[value & 15];
+  return text;
+}
+
+// e left-aligned in 7 characters, blank-padded and cut to 7.
+std::string left_aligned7(int64_t value) {
+  std::string text = std::to_string(value);
+  text.resize(7, ' ');
+  return text;
+}
+
+std::string cluster_entry(int64_t first) {
+  const int64_t spc = disk::vars().sectors_per_cluster;
+  const bool hex = toolbox::vars().output_hex == 1;
+  std::string text = hex ? "   " + hex6(first) : platform::right_aligned(first, 9);
+  if (spc > 1) text += "-" + (hex ? hex6(first + spc - 1) : left_aligned7(first + spc - 1));
+  return text;
+}
+
+std::string mark_entry(const std::string& mark, const std::string& tail) {
+  return "     " + mark + (disk::vars().sectors_per_cluster > 1 ? tail : "");
+}
+
+}  // namespace
+
+bool uses_fat16() { return disk::vars().fat_type_text == "16-bit"; }
+
+int64_t chain_marker() { return uses_fat16() ? kMarkerFat16 : kMarkerFat12; }
+
+void store_fat_block() {
+  auto& t = vars();
+  if (t.fat_block_count == 0 && t.fat_bytes > t.free_ems_bytes) {
+    platform::name_store_directory(kBlockStoreDirectory);
+    t.fat_in_files = true;
+  }
+  ++t.fat_block_count;
+  platform::store_block(t.fat_buffer);
+}
+
+void load_fat() {
+  auto& t = vars();
+  auto& d = disk::vars();
+  t.fat_bytes = static_cast<double>(static_cast<uint16_t>(d.sectors_per_fat)) * kSectorBytes;
+  t.fat_block_count = 0;
+  t.fat_loaded_bytes = 0;
+  t.fat_buffer.clear();
+  d.progress_text = "Reading ... FAT|for Drive " + drive_letter_text();
+  d.progress_percent = 0;
+  disk::show_progress();
+  const int32_t first = d.reserved_sectors, count = static_cast<uint16_t>(d.sectors_per_fat);
+  for (d.current_sector = first; d.current_sector <= first + count - 1; ++d.current_sector) {
+    disk::read_sectors_by_letter(1);
+    d.progress_percent = static_cast<int16_t>((d.current_sector - first) * 100 / count);
+    if (d.progress_percent > 0) disk::show_progress();
+    if (!d.read_ok) return;
+    t.fat_buffer += d.sector_buffer;
+    t.fat_loaded_bytes += static_cast<int64_t>(d.sector_buffer.size());
+    if (t.fat_buffer.size() == kFatBlockSize) store_fat_block();
+  }
+  d.progress_percent = 100;
+  disk::show_progress();
+  if (!t.fat_buffer.empty() && t.fat_block_count > 0) store_fat_block();
+}
+
+void next_cluster_fat16() {
+  auto& t = vars();
+  const auto bytes = entry_in_fat(t.current_cluster) ? fat_bytes_at(fat16_offset(t.current_cluster), 2) : std::nullopt;
+  t.current_cluster = bytes ? byte_at(*bytes, 0) + byte_at(*bytes, 1) * 256 : kOutsideFat;
+}
+
+void next_cluster_fat12() {
+  auto& t = vars();
+  const int64_t c = t.current_cluster;
+  const auto bytes = entry_in_fat(c) ? fat_bytes_at(fat12_offset(c), fat12_length(c)) : std::nullopt;
+  if (!bytes) {
+    t.current_cluster = kOutsideFat;
+  } else if (c % 2 == 0) {
+    t.current_cluster = byte_at(*bytes, 0) + (byte_at(*bytes, 1) & 0x0F) * 256;
+  } else {
+    t.current_cluster = (byte_at(*bytes, 1) & 0xF0) / 16 + byte_at(*bytes, 2) * 16;
+  }
+}
+
+void next_cluster() { uses_fat16() ? next_cluster_fat16() : next_cluster_fat12(); }
+
+bool is_data_cluster(int64_t c) { return c >= 2 && c < chain_marker() && entry_in_fat(c); }
+
+int64_t cluster_first_sector(int64_t c) {
+  return (c - 2) * disk::vars().sectors_per_cluster + vars().data_start_sector;
+}
+
+std::string format_chain_entry(int64_t marker) {
+  const int64_t c = vars().current_cluster;
+  if (c < marker) return cluster_entry(cluster_first_sector(c));
+  if (c == marker) return mark_entry("*Bad", "-Bad*   ");
+  return mark_entry("*EOF", "-EOF*   ");
+}
+
+bool build_trace_lines() {
+  auto& t = vars();
+  auto& d = disk::vars();
+  const int64_t marker = chain_marker();
+  const int32_t entries_per_line = d.sectors_per_cluster == 1 ? 8 : 4;
+  d.text_lines.assign(std::max(d.text_lines.size(), static_cast<size_t>(kTraceLineLimit)), std::string());
+  int32_t trace_line = 0, line_entries = 0;
+  t.current_cluster = t.start_cluster;
+  if (t.start_cluster < 2) {
+    t.current_cluster = marker + 1;
+    d.text_lines[0] = format_chain_entry(marker);
+  } else {
+    d.text_lines[0] = cluster_entry(t.first_sector);
+  }
+  bool cut = false;
+  while (t.current_cluster >= 2 && t.current_cluster < marker) {
+    if (trace_line == kTraceLineLimit - 1) {
+      cut = true;
+      break;
+    }
+    next_cluster();
+    if (t.current_cluster < marker && !is_data_cluster(t.current_cluster)) break;
+    if (++line_entries == entries_per_line) {
+      line_entries = 0;
+      ++trace_line;
+    }
+    d.text_lines[static_cast<size_t>(trace_line)] += format_chain_entry(marker);
+  }
+  d.text_line_count = trace_line + 1;
+  return cut;
+}
+
+}  // namespace file_trace
