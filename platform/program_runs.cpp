@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "platform/backend/png.h"
 #include "platform/fat/test_images.h"
 
@@ -91,6 +93,19 @@ ProgramRun run_suite_program(const std::string& program, const std::string& scri
   run.exit_code = result.status;
   run.output = result.output;
   run.log = read_log(log_file);
+  return run;
+}
+
+ProgramRun run_suite_program_in_test(const std::string& program, const std::string& script,
+                                     const ProgramOptions& options, const std::string& work) {
+  fs::remove_all(work);
+  fs::create_directories(work);
+  ProgramRun run = run_suite_program(program, script, options, work);
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = test ? std::string(test->test_suite_name()) + "-" + test->name() : program;
+  for (char& c : name)
+    if (c == '/') c = '_';
+  keep_shots_for_review(run, name);
   return run;
 }
 

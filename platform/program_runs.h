@@ -45,6 +45,12 @@ struct ProgramRun {
 ProgramRun run_suite_program(const std::string& program, const std::string& script, const ProgramOptions& options,
                              const std::string& folder);
 
+// run_suite_program in the folder `work`, emptied (or made) first, for a test: the run's
+// screenshots are kept for review (keep_shots_for_review) under the running test's
+// suite and name.
+ProgramRun run_suite_program_in_test(const std::string& program, const std::string& script,
+                                     const ProgramOptions& options, const std::string& work);
+
 // Copies the screenshots of a run into the folder named by the environment variable
 // TARNWEL_TEST_SHOTS, prefixed with `prefix`, when it is set, for a person to look at.
 void keep_shots_for_review(const ProgramRun& run, const std::string& prefix);

@@ -22,13 +22,7 @@ SectorToolsTest::SectorToolsTest()
 ProgramRun SectorToolsTest::run(const std::string& program, const std::string& script, const RunOptions& extra) const {
   RunOptions options = {{"drive", "A=" + floppy_.path}, {"drive", "C=" + host_c_}, {"printer", printer_}};
   options.insert(options.end(), extra.begin(), extra.end());
-  const std::string work = folder_.file("run");
-  std::filesystem::remove_all(work);
-  std::filesystem::create_directories(work);
-  const ProgramRun r = platform::testing::run_suite_program(program, script, options, work);
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  platform::testing::keep_shots_for_review(r, std::string(test->test_suite_name()) + "-" + test->name());
-  return r;
+  return platform::testing::run_suite_program_in_test(program, script, options, folder_.file("run"));
 }
 
 std::string SectorToolsTest::saved_file(const std::string& name) const {

@@ -95,8 +95,14 @@ void draw_button(std::string label, int32_t x1, int32_t y1, int32_t x2, int32_t 
     if (v.button_letter.empty() || v.drive_letters.find(v.button_letter) == std::string::npos) face += 128;
   }
   platform::set_color_attribute(face);
+  draw_button_label(label, x1, y1, x2, y2);
+  platform::set_color_attribute(7);
+}
+
+void draw_button_label(const std::string& label, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const int32_t mx = (x1 + x2) / 2, baseline = (y1 + y2) / 2 + 8;
-  if (hot_key) {
+  platform::set_write_mode(kReplace);
+  if (!label.empty() && label[0] == '&') {
     const std::string text = label.substr(1);
     draw_text_centered(text, mx, baseline);
     platform::set_write_mode(kReverseTransparent);
@@ -105,7 +111,6 @@ void draw_button(std::string label, int32_t x1, int32_t y1, int32_t x2, int32_t 
   } else {
     draw_text_centered(label, mx, baseline);
   }
-  platform::set_color_attribute(7);
 }
 
 void flash_button(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

@@ -47,6 +47,11 @@ void draw_shadow_text(int32_t x, int32_t y, std::string text);
 void draw_button(std::string label, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool drive_check,
                  int16_t face);
 
+// The label of a button centred on the rectangle (baseline at the middle + 8) in the
+// current colours; a label that begins with "&" shows its next letter underlined. Leaves
+// write mode replace.
+void draw_button_label(const std::string& label, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
 // Inverts the area (XOR color_light), waits until no mouse button is pressed, pauses 3
 // timer ticks and inverts it back.
 void flash_button(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -1,0 +1,137 @@
+// cluster-converter end to end: conversions at the boundaries of a floppy (one sector a
+// cluster) and a FAT16 disk (four), judged against the layout minfo reports, and the
+// refusals.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "disk/test_support.h"
+#include "drive-reports/test_support.h"
+#include "toolbox/test_support.h"
+
+namespace drive_reports::testing {
+namespace {
+
+using disk::testing::alert_detail;
+
+const std::string kTitle = "Tarnwel Converter";
+const std::string kQuestion = alert_detail(kTitle + "||Cluster \x1D Sector|Input ...", "_Cluster|_Sector", 1);
+
+// The first data sector as minfo describes the volume.
+long long data_start(const ImageSpec& image) {
+  auto f = disk::testing::minfo_fields(image);
+  auto number = [](const std::string& v) { return std::stoll(v.substr(0, v.find(' '))); };
+  return number(f["reserved (boot) sectors"]) + number(f["fats"]) * number(f["sectors per fat"]) +
+         number(f["max available root directory slots"]) / 16;
+}
+
+std::string cluster_result(const std::string& answer, long long sector) {
+  return alert_detail(kTitle + "|| Cluster \x1A Sector|" + std::string(8 - answer.size(), ' ') + answer + " \x1A " +
+                          std::to_string(sector),
+                      "_OK!", 1);
+}
+
+std::string sector_result(const std::string& answer, long long cluster) {
+  return alert_detail(kTitle + "|| Sector \x1A Cluster|" + std::string(7 - answer.size(), ' ') + answer + " \x1A " +
+                          std::to_string(cluster),
+                      "_OK!", 1);
+}
+
+struct Conversion {
+  const char* choice;  // the key at the Cluster/Sector question
+  std::string answer;
+  std::string result;  // the last alert
+};
+
+class ClusterConverter : public DriveReportsTest {
+ protected:
+  // Runs the conversions on drive `letter`; `insert` when it is removable.
+  void check(char letter, bool insert, const std::vector<Conversion>& conversions, const RunOptions& options = {}) {
+    for (const Conversion& c : conversions) {
+      SCOPED_TRACE(std::string(c.choice) + " " + c.answer);
+      const ProgramRun r = run("cluster-converter",
+                               std::string("key ") + letter + "\n" + (insert ? "key Enter\n" : "") + "key " + c.choice +
+                                   "\nshot prompt\ntype " + c.answer + "\nkey Enter\nkey Enter\n",
+                               options);
+      EXPECT_EQ(r.exit_code, 0) << r.output;
+      std::vector<std::string> alerts = r.details("alert");
+      if (insert) {
+        ASSERT_FALSE(alerts.empty());
+        EXPECT_EQ(alerts.front(), alert_detail(kTitle + "||Insert a disk in Drive A!", "_Cont|_Abort", 1));
+        alerts.erase(alerts.begin());
+      }
+      ASSERT_EQ(alerts.size(), 2u);
+      EXPECT_EQ(alerts[0], std::string(c.choice) == "Esc" ? alert_detail(kTitle + "||Cluster \x1D Sector|Input ...",
+                                                                         "_Cluster|_Sector", 0)
+                                                           : std::string(c.choice) == "s"
+                                                                 ? alert_detail(kTitle + "||Cluster \x1D Sector|Input ...",
+                                                                                "_Cluster|_Sector", 2)
+                                                                 : kQuestion);
+      EXPECT_EQ(alerts[1], c.result);
+      EXPECT_EQ(r.shot("final").height, 400);
+    }
+  }
+};
+
+TEST_F(ClusterConverter, FloppyBoundaries) {
+  // 2880 sectors, data from sector 33, one sector a cluster: clusters 2 to 2850 accepted.
+  ASSERT_EQ(data_start(floppy_), 33);
+  const std::string out_of_range = alert_detail(kTitle + "||Out of Range ...", "Abort", 1);
+  check('a', true,
+        {{"c", "2", cluster_result("2", 33)},
+         {"c", "2850", cluster_result("2850", 2881)},
+         {"s", "33", sector_result("33", 2)},
+         {"s", "2879", sector_result("2879", 2848)},
+         {"Esc", "1000", sector_result("1000", 969)},
+         {"s", "32", out_of_range},
+         {"s", "2880", out_of_range},
+         {"c", "1", out_of_range},
+         {"c", "2851", out_of_range}});
+}
+
+TEST_F(ClusterConverter, FourSectorClustersOfAHardDisk) {
+  const ImageSpec hard = disk::testing::make_labelled_hard_disk(folder_.file("d.img"), 16, "0BADF00D", "HARDDISK");
+  const long long first = data_start(hard);
+  const std::string a = std::to_string(first), b = std::to_string(first + 3), c = std::to_string(first + 4);
+  check('d', false,
+        {{"s", a, sector_result(a, 2)},
+         {"s", b, sector_result(b, 2)},
+         {"s", c, sector_result(c, 3)},
+         {"c", "3", cluster_result("3", first + 4)},
+         {"c", "8000", cluster_result("8000", first + 4 * 7998)}},
+        {{"drive", "D=" + hard.path}});
+}
+
+TEST_F(ClusterConverter, RefusalsEndTheProgram) {
+  const ImageSpec bad = platform::fat::testing::make_floppy(folder_.file("b.img"));
+  disk::testing::patch_volume(bad, 0x0D, std::string(1, '\0'));
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<std::string> alerts;
+    int bells;
+  };
+  const std::string insert = kTitle + "||Insert a disk in Drive ";
+  const Case cases[] = {
+      {"chooser cancelled", "key Esc\n", {}, 0},
+      {"Abort at the insert question", "key a\nkey a\n", {alert_detail(insert + "A!", "_Cont|_Abort", 2)}, 0},
+      {"empty answer", "key a\nkey Enter\nkey c\nkey Enter\n", {alert_detail(insert + "A!", "_Cont|_Abort", 1), kQuestion},
+       1},
+      {"no sectors per cluster", "key b\nkey Enter\nkey Enter\n",
+       {alert_detail(insert + "B!", "_Cont|_Abort", 1),
+        alert_detail(kTitle + "||Unusable boot sector:|0 sectors per cluster!", "_Abort", 1)},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun r = run("cluster-converter", c.script, {{"drive", "B=" + bad.path}});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_EQ(r.count("bell"), c.bells);
+    EXPECT_EQ(r.shot("final").height, 400);
+  }
+}
+
+}  // namespace
+}  // namespace drive_reports::testing

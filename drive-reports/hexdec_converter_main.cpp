@@ -1,0 +1,14 @@
+// hexdec-converter: one number between decimal and hexadecimal.
+#include "drive-reports/hexdec_converter.h"
+#include "platform/program.h"
+#include "toolbox/frame.h"
+
+namespace {
+
+void hexdec_converter_main() {
+  toolbox::run_frame(toolbox::frames::kHexDecConverter, {.job = &drive_reports::convert_hex_dec});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return platform::run_program(argc, argv, &hexdec_converter_main); }

@@ -1,0 +1,47 @@
+#include "drive-reports/report_parts.h"
+
+#include "platform/dialogs.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
+#include "toolbox/drawing.h"
+#include "toolbox/line_input.h"
+#include "toolbox/small_dialogs.h"
+#include "toolbox/state.h"
+
+namespace drive_reports {
+namespace {
+
+constexpr int32_t kAbort = 2;
+constexpr int32_t kLargestInKilobytes = 3000;
+
+}  // namespace
+
+std::string size_to_text(int32_t bytes) {
+  const int32_t k = bytes / 1024;
+  return k > kLargestInKilobytes ? std::to_string(k / 1024) + "M" : std::to_string(k) + "K";
+}
+
+bool ask_insert_disk(int32_t letter) {
+  auto& t = toolbox::vars();
+  toolbox::sound_alarm();
+  t.alert_text = t.program_title + "||Insert a disk in Drive " + std::string(1, static_cast<char>(letter)) + "!";
+  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Cont|_Abort");
+  return t.dialog_choice != kAbort;
+}
+
+void prepare_converter_prompt(const std::string& suffix) {
+  const auto& t = toolbox::vars();
+  toolbox::draw_shadow_text(t.char_width, t.screen_height - 4 * t.char_height, t.program_title + suffix);
+  toolbox::prepare_foot_input();
+  platform::set_first_color(t.color_text);
+}
+
+void wait_key_or_button(void (*each_pass)()) {
+  while (true) {
+    if (each_pass) each_pass();
+    if (platform::read_key_word() != 0 || platform::mouse_buttons() != 0) return;
+  }
+}
+
+}  // namespace drive_reports
