@@ -105,21 +105,6 @@ BrowserMachine::BrowserMachine(const std::string& script, const Options& extra)
   vars().window_origin_y = 32;
 }
 
-::testing::AssertionResult picture_shows_text(const platform::Picture& picture, int x, int y, std::string_view text,
-                                              int fg, int bg) {
-  if (picture.width == 0) return ::testing::AssertionFailure() << "no picture";
-  for (size_t i = 0; i < text.size(); ++i)
-    for (int row = 0; row < 16; ++row)
-      for (int col = 0; col < 8; ++col) {
-        const int px = x + 8 * static_cast<int>(i) + col, py = y - 15 + row;
-        const int want = toolbox::testing::glyph_bit(static_cast<unsigned char>(text[i]), row, col) ? fg : bg;
-        if (picture.rgb.at(static_cast<size_t>(py) * picture.width + px) != platform::palette_rgb(want))
-          return ::testing::AssertionFailure() << "character " << i << " ('" << text[i] << "') of \"" << text
-                                               << "\": pixel (" << px << ", " << py << ") is not colour " << want;
-      }
-  return ::testing::AssertionSuccess();
-}
-
 std::string shown_row(int i) {
   std::string text = vars().listing_lines.at(i).substr(0, 22);
   text.resize(22, ' ');

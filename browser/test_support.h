@@ -53,8 +53,7 @@ class BrowserMachine : public toolbox::testing::ToolboxMachine {
 };
 
 // Whether the 8 x 16 cells from (x, baseline y) of the picture show `text` in fg on bg.
-::testing::AssertionResult picture_shows_text(const platform::Picture& picture, int x, int y, std::string_view text,
-                                              int fg, int bg);
+using toolbox::testing::picture_shows_text;
 
 // The first 22 columns of listing row i as the window shows it.
 std::string shown_row(int i);

@@ -100,4 +100,16 @@ int32_t char_column(int32_t x) { return (x - (vars().window_origin_x + 488)) / 8
 
 bool is_move(Control control) { return control >= Control::kUpArrow && control <= Control::kGoto; }
 
+int32_t offset_step(Control control) {
+  switch (control) {
+    case Control::kUpArrow: return -16;
+    case Control::kDownArrow: return 16;
+    case Control::kUpTrack: return -256;
+    case Control::kDnTrack: return 256;
+    case Control::kPgUp: return -512;
+    case Control::kPgDn: return 512;
+    default: return 0;
+  }
+}
+
 }  // namespace hexedit

@@ -90,4 +90,9 @@ int32_t char_column(int32_t x);
 // Whether a control moves the window (up arrow .. "&Goto").
 bool is_move(Control control);
 
+// How far a move control takes a window of bytes (the file and memory editors): -16 and
+// +16 for the arrows, -256 and +256 for the "Up" and "Dn" tracks, -512 and +512 for "PgUp"
+// and "PgDn"; 0 for "Home", "End", "&Goto" and every other control.
+int32_t offset_step(Control control);
+
 }  // namespace hexedit

@@ -1,5 +1,8 @@
 #include "hexedit/test_support.h"
 
+#include <cctype>
+#include <cstdio>
+
 #include "hexedit/state.h"
 #include "platform/backend/png.h"
 #include "platform/font.h"
@@ -47,6 +50,37 @@ std::string counting_buffer() {
   std::string buffer(512, '\0');
   for (size_t k = 0; k < buffer.size(); ++k) buffer[k] = static_cast<char>(k % 256);
   return buffer;
+}
+
+std::string expected_row(int64_t offset, std::string_view bytes, bool printed, bool hex) {
+  char field[16];
+  std::snprintf(field, sizeof field, hex ? "%06llX" : "%7lld", static_cast<long long>(offset));
+  std::string text = field;
+  text += ' ';
+  std::string characters;
+  for (size_t i = 0; i < 16; ++i) {
+    const auto b = static_cast<uint8_t>(i < bytes.size() ? bytes[i] : '\0');
+    std::snprintf(field, sizeof field, hex ? "%02X " : "%03u ", b);
+    text += field;
+    const bool dot = printed && (b <= 31 || (b >= 127 && b <= 159));
+    const bool mark = !printed && (b == 9 || b == 10 || b == 11 || b == 13);
+    characters += dot ? '.' : mark ? '\xF9' : static_cast<char>(b);
+  }
+  return text + " " + characters + "\r\n";
+}
+
+std::string mask_times(std::string text, const std::string& date) {
+  const std::string stamp = date + std::string(4, ' ');
+  for (size_t at = text.find(stamp); at != std::string::npos; at = text.find(stamp, at + 1)) {
+    const size_t time = at + stamp.size();
+    const std::string seen = text.substr(time, 8);
+    const bool well_formed = seen.size() == 8 && seen[2] == ':' && seen[5] == ':' &&
+                             std::isdigit(static_cast<unsigned char>(seen[0])) &&
+                             std::isdigit(static_cast<unsigned char>(seen[7]));
+    EXPECT_TRUE(well_formed) << seen;
+    text.replace(time, 8, "hh:mm:ss");
+  }
+  return text;
 }
 
 }  // namespace hexedit::testing

@@ -30,34 +30,17 @@ constexpr int32_t kDecimalDigits = 2;
 constexpr int32_t kScreen = 1, kPrinter = 2, kDisk = 3;
 const char* const kDumpTitle = "Memory Dump";
 
-// Moves back ring the bell below 0, moves forward sound the alarm past FFE00h; either way
-// the move is made and the load clamps it.
-void step_back(int32_t bytes) {
-  auto& e = hexedit::vars();
-  e.view_offset -= bytes;
-  if (e.view_offset < 0) platform::bell();
-}
-
-void step_forward(int32_t bytes) {
-  auto& e = hexedit::vars();
-  e.view_offset += bytes;
-  if (e.view_offset > kForwardWarning) toolbox::sound_alarm();
-}
-
+// A step back below 0 rings the bell, a step forward past FFE00h sounds the alarm; either
+// way the move is made and the load clamps it.
 void move_memory_window(Control control) {
   auto& e = hexedit::vars();
-  switch (control) {
-    case Control::kUpArrow: step_back(16); break;
-    case Control::kDownArrow: step_forward(16); break;
-    case Control::kUpTrack: step_back(256); break;
-    case Control::kDnTrack: step_forward(256); break;
-    case Control::kPgUp: step_back(512); break;
-    case Control::kPgDn: step_forward(512); break;
-    case Control::kHome: e.view_offset = 0; break;
-    case Control::kEnd: e.view_offset = kLastAddress; break;
-    case Control::kGoto: hexedit::goto_byte(); break;
-    default: break;
-  }
+  const int32_t step = hexedit::offset_step(control);
+  e.view_offset += step;
+  if (step < 0 && e.view_offset < 0) platform::bell();
+  if (step > 0 && e.view_offset > kForwardWarning) toolbox::sound_alarm();
+  if (control == Control::kHome) e.view_offset = 0;
+  if (control == Control::kEnd) e.view_offset = kLastAddress;
+  if (control == Control::kGoto) hexedit::goto_byte();
 }
 
 bool load_memory_window() {

@@ -3,7 +3,6 @@
 // the memory of a fresh machine (every run starts from the same memory image).
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "hexedit/test_support.h"
@@ -16,6 +15,8 @@
 namespace memory_editor {
 namespace {
 
+using hexedit::testing::kPrinterClosing;
+using hexedit::testing::kPrinterSetup;
 using hexedit::testing::picture_shows_small_text;
 using platform::fat::testing::read_file;
 using platform::fat::testing::TempFolder;
@@ -24,8 +25,6 @@ using toolbox::testing::picture_shows_text;
 using Strings = std::vector<std::string>;
 
 const std::string kCrLf = "\r\n";
-const std::string kSetup = "\x1B@\x1BM\x1Bl\x06\x1B~\x01\x1BN\x08";
-const std::string kClosing = "\x0C\x07\x1B@";
 const std::string kDate = "10.12.2024";
 const std::string kTitle = "Memory Editor v2.0";
 const std::string kWriteAlert = kTitle + "||Write Memory ...Be Careful!|This can be disasterous.\t_Cont|_Abort\t";
@@ -42,45 +41,14 @@ std::string fresh_memory(uint32_t address, size_t count) {
 
 enum class Form { kPrinted, kSaved };
 
-std::string row_text(uint32_t offset, std::string_view bytes, Form form, bool hex) {
-  char field[16];
-  std::snprintf(field, sizeof field, hex ? "%06X" : "%7u", offset);
-  std::string values, characters;
-  for (char c : bytes) {
-    const auto b = static_cast<uint8_t>(c);
-    std::snprintf(field + 8, 8, hex ? "%02X " : "%03u ", b);
-    values += field + 8;
-    const bool dot = form == Form::kPrinted && (b <= 31 || (b >= 127 && b <= 159));
-    const bool mark = form == Form::kSaved && (b == 9 || b == 10 || b == 11 || b == 13);
-    characters += dot ? '.' : mark ? '\xF9' : c;
-  }
-  field[7] = '\0';
-  return std::string(field) + " " + values + " " + characters;
-}
-
 // A whole dump of `bytes` from `offset` as the program writes it, its time of day masked.
 std::string dump_text(uint32_t offset, const std::string& bytes, Form form, bool hex = true) {
+  const bool printed = form == Form::kPrinted;
   std::string text = "Memory Dump    (offset: " + std::to_string(offset) + ")" + std::string(12, ' ') + kDate +
                      std::string(4, ' ') + "hh:mm:ss" + kCrLf + kCrLf;
   for (size_t r = 0; r + 16 <= bytes.size(); r += 16)
-    text += row_text(offset + static_cast<uint32_t>(r), std::string_view(bytes).substr(r, 16), form, hex) + kCrLf;
-  return form == Form::kPrinted ? kSetup + text + kClosing : text + kCrLf;
-}
-
-// The dump text with the time of day after each header's date masked (once checked to
-// have the form hh:mm:ss).
-std::string mask_times(std::string text) {
-  const std::string stamp = kDate + std::string(4, ' ');
-  for (size_t at = text.find(stamp); at != std::string::npos; at = text.find(stamp, at + 1)) {
-    const size_t time = at + stamp.size();
-    const std::string seen = text.substr(time, 8);
-    const bool well_formed = seen.size() == 8 && seen[2] == ':' && seen[5] == ':' &&
-                             std::isdigit(static_cast<unsigned char>(seen[0])) &&
-                             std::isdigit(static_cast<unsigned char>(seen[7]));
-    EXPECT_TRUE(well_formed) << seen;
-    text.replace(time, 8, "hh:mm:ss");
-  }
-  return text;
+    text += hexedit::testing::expected_row(offset + r, std::string_view(bytes).substr(r, 16), printed, hex);
+  return printed ? kPrinterSetup + text + kPrinterClosing : text + kCrLf;
 }
 
 // The script's opening: the two output questions and the START byte.
@@ -102,7 +70,7 @@ class MemoryEditorRun : public ::testing::Test {
   }
   static const char* current_test() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
   std::string printer_file() const { return folder_.file("lpt1.out"); }
-  std::string printed() const { return mask_times(read_file(printer_file())); }
+  std::string printed() const { return hexedit::testing::mask_times(read_file(printer_file()), kDate); }
   void forget_printout() const { std::filesystem::remove(printer_file()); }
 
   TempFolder folder_;
@@ -247,7 +215,7 @@ TEST_F(MemoryEditorRun, RefusedAnswersEndWithoutOutput) {
 TEST_F(MemoryEditorRun, FileDumpInDecimal) {
   const ProgramRun r = run(opening("d", "d", "983077") + "type mem.txt\nkey Enter\ntype 1000\nkey Enter\n");
   EXPECT_EQ(r.details("selector").size(), 1u);
-  EXPECT_EQ(mask_times(read_file(folder_.file("c/MEM.TXT"))),
+  EXPECT_EQ(hexedit::testing::mask_times(read_file(folder_.file("c/MEM.TXT")), kDate),
             dump_text(983072, fresh_memory(983072, 992), Form::kSaved, false));
   EXPECT_FALSE(std::filesystem::exists(printer_file()));
 }

@@ -1,0 +1,83 @@
+#include "file-editor/file_editor.h"
+
+#include "browser/browser_loop.h"
+#include "browser/browser_window.h"
+#include "browser/state.h"
+#include "file-editor/file_dump.h"
+#include "file-editor/file_window.h"
+#include "file-editor/state.h"
+#include "platform/dialogs.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "platform/texts.h"
+#include "toolbox/frame.h"
+#include "toolbox/output_file.h"
+#include "toolbox/state.h"
+
+namespace file_editor {
+namespace {
+
+constexpr int32_t kScreen = 1, kPrinter = 2, kDisk = 3;
+
+void report_stop(const std::string& message) {
+  auto& t = toolbox::vars();
+  platform::bell();
+  t.alert_text = t.program_title + "||" + message;
+  t.dialog_choice = platform::alert_box(platform::kIconStop, t.alert_text, 1, "_Abort");
+}
+
+// The dump file chosen for a file dump; FALSE after a cancel, and for the dumped file
+// itself, which writing the dump would empty before it is read.
+bool ask_dump_file() {
+  if (!toolbox::ask_output_file_plain()) return false;
+  if (platform::to_upper_437(toolbox::vars().output_file) != platform::to_upper_437(chosen_file())) return true;
+  report_stop("Cannot dump a file into itself!");
+  return false;
+}
+
+void process_chosen_file() {
+  switch (toolbox::vars().output_device) {
+    case kScreen:
+      edit_file();
+      break;
+    case kPrinter:
+      if (!ask_file_dump_range()) return;
+      vars().output_to_printer = true;
+      dump_file();
+      break;
+    case kDisk:
+      if (!ask_dump_file() || !ask_file_dump_range()) return;
+      vars().output_to_printer = false;
+      dump_file();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void set_browser_start_values() {
+  browser::vars().listing_top = 0;
+  browser::vars().listing_cursor = 0;
+}
+
+void choose_and_process_file() {
+  auto& b = browser::vars();
+  b.window_origin_x = 2;
+  b.window_origin_y = 32;
+  browser::open_browser_window();
+  browser::browse(browser::forms::kFileEditor);
+  if (!b.entry_name.empty() && !b.label_chosen)
+    process_chosen_file();
+  else if (b.label_chosen)
+    report_stop("This is the disk's label!!! ");
+  platform::clear_screen(toolbox::vars().color_background);
+}
+
+void file_editor_main() {
+  toolbox::run_frame(toolbox::frames::kFileEditor,
+                     {.start_values = &set_browser_start_values, .job = &choose_and_process_file});
+}
+
+}  // namespace file_editor

@@ -1,0 +1,322 @@
+// The file-editor program end to end: the built binary run headless by scripted keys and
+// clicks on a FAT12 floppy image made by mkfs.fat and filled by mcopy/mmd (and on a
+// host-folder drive). The file is chosen in the browser; windows and dumps are compared
+// byte for byte with texts computed here from the files' bytes; what a write changed is
+// judged by mtype and fsck.fat.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "hexedit/test_support.h"
+#include "platform/fat/test_images.h"
+#include "platform/program_runs.h"
+#include "toolbox/test_support.h"
+
+namespace file_editor {
+namespace {
+
+namespace ft = platform::fat::testing;
+using hexedit::testing::expected_row;
+using hexedit::testing::kPrinterClosing;
+using hexedit::testing::kPrinterSetup;
+using platform::testing::ProgramRun;
+using Strings = std::vector<std::string>;
+
+const std::string kCrLf = "\r\n";
+const std::string kDate = "Tue, Dec 10/24";
+const std::string kTitle = "File Editor v2.0";
+const std::string kWriteAlert = kTitle + "||Write File ... |Be Careful! This is permanent.\t_Cont|_Abort\t";
+const std::string kDiscardAlert = kTitle + "||DATA has been modified!|Continue anyways?\t_Yes|_No\t";
+const std::string kOutOfRange = kTitle + "||Out of Range ...\t_Abort\t1";
+
+// The floppy's root as the browser lists it, row by row: SUB, e100.bin, e1000.bin,
+// e2000.bin, the label edittest, empty.txt, noext; SUB holds .. and inner.bin.
+enum Row { kSub, kE100, kE1000, kE2000, kLabel, kEmpty, kNoExt };
+
+// The keys that take the browser's cursor down to a row and open it.
+std::string open_row(int row) {
+  std::string keys;
+  for (int i = 0; i < row; ++i) keys += "key Down\n";
+  return keys + "key Enter\n";
+}
+
+// The two output questions ("h" or "d"; "s", "p" or "d").
+std::string answers(const std::string& base, const std::string& device) {
+  return "key " + base + "\nkey " + device + "\n";
+}
+
+std::string header(const std::string& title, size_t length) {
+  return title + " (" + std::to_string(length) + " bytes)" + std::string(12, ' ') + kDate + std::string(4, ' ') +
+         "hh:mm:ss" + kCrLf + kCrLf;
+}
+
+std::string bytes_at(const std::string& file, size_t offset, size_t count) {
+  return offset < file.size() ? file.substr(offset, count) : std::string();
+}
+
+// "&Print" of the window at `offset`: 32 rows, zero bytes after the end of the file.
+std::string printed_window(const std::string& name, const std::string& file, size_t offset, bool hex = true) {
+  std::string text = kPrinterSetup + header(name, file.size());
+  for (size_t r = 0; r < 32; ++r) {
+    const size_t at = offset + 16 * r;
+    text += expected_row(static_cast<int64_t>(at), bytes_at(file, at, std::min<size_t>(16, offset + 512 - at)), true,
+                         hex);
+  }
+  return text + kPrinterClosing;
+}
+
+// The file dump of `count` bytes from `start`, rows of 16 from start and a shorter last.
+std::string file_dump(const std::string& path, const std::string& file, size_t start, size_t count, bool printed,
+                      bool hex) {
+  std::string text = header(path, file.size());
+  for (size_t at = start; at < start + count; at += 16)
+    text += expected_row(static_cast<int64_t>(at), file.substr(at, std::min<size_t>(16, start + count - at)), printed,
+                         hex);
+  return printed ? kPrinterSetup + text + kPrinterClosing : text;
+}
+
+class FileEditorRun : public ::testing::Test {
+ protected:
+  void SetUp() override { fresh_disks(); }
+
+  // The floppy A: and the host folder C: with the test files, made anew.
+  void fresh_disks() {
+    std::filesystem::remove(folder_.file("a.img"));
+    std::filesystem::remove_all(folder_.file("c"));
+    std::filesystem::remove(printer_file());
+    files_ = {{"E100.BIN", ft::pattern_bytes(100, 1)},   {"E1000.BIN", ft::pattern_bytes(1000, 2)},
+              {"E2000.BIN", ft::pattern_bytes(2000, 3)}, {"EMPTY.TXT", ""},
+              {"NOEXT", "no extension\there,\r\nforty bytes long ..."},
+              {"SUB/INNER.BIN", ft::pattern_bytes(600, 4)}};
+    image_ = ft::make_floppy(folder_.file("a.img"), "EDITTEST");
+    ft::mmd(image_, "SUB");
+    std::filesystem::create_directories(folder_.file("c"));
+    for (const auto& [name, bytes] : files_) {
+      ft::write_file(folder_.file("file.tmp"), bytes);
+      ft::mcopy_in(image_, folder_.file("file.tmp"), name);
+    }
+    ft::write_file(folder_.file("c/E1000.BIN"), files_["E1000.BIN"]);
+  }
+
+  // A run with A: current on `current` (the floppy) and C: on the host folder.
+  ProgramRun run(const std::string& script, const std::string& current = "A:\\") {
+    ProgramRun r = platform::testing::run_suite_program(
+        "file-editor", script,
+        {{"drive", "A=" + image_.path}, {"drive", "C=" + folder_.file("c")}, {"current", current},
+         {"printer", printer_file()}, {"date", "2024-12-10"}},
+        folder_.path());
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    platform::testing::keep_shots_for_review(
+        r, "file-editor-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    return r;
+  }
+  std::string printer_file() const { return folder_.file("lpt1.out"); }
+  std::string printed() const { return hexedit::testing::mask_times(ft::read_file(printer_file()), kDate); }
+  // The floppy is left as the run left it: the outside tools judge it.
+  void expect_image_clean() const { EXPECT_EQ(ft::fsck_problems(image_), ""); }
+
+  ft::TempFolder folder_;
+  ft::ImageSpec image_;
+  std::map<std::string, std::string> files_;
+};
+
+TEST_F(FileEditorRun, WindowMovesAtTheEndsOfTheFile) {
+  struct Case {
+    const char* name;
+    const char* file;  // in files_
+    int row;
+    const char* keys;
+    std::vector<size_t> printed_windows;
+    int bells;
+  };
+  const Case cases[] = {
+      // PgDn from the first window of 1000 bytes: the bell and the window at 496 (504 file
+      // bytes, 8 zeros); Down from the first window: 16, no bell.
+      {"e1000.bin", "E1000.BIN", kE1000, "key p\nkey PgDn\nkey p\nkey Home\nkey Down\nkey p\n", {0, 496, 16}, 1},
+      // 2000 bytes: End shows 1504 with a last row of zeros; Goto 100 shows 96; Goto 5000
+      // shows 1504, no bell.
+      {"e2000.bin", "E2000.BIN", kE2000, "key End\nkey p\nkey g\ntype 100\nkey Enter\nkey p\nkey g\ntype 5000\nkey Enter\nkey p\n",
+       {1504, 96, 1504}, 0},
+      // 100 bytes, one window: Down, the "Dn" track, PgDn and Up at 0 each ring the bell.
+      {"e100.bin", "E100.BIN", kE100, "key Down\nclick 620 300\nkey PgDn\nkey Up\nkey p\n", {0}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh_disks();
+    const ProgramRun r = run(answers("h", "s") + open_row(c.row) + c.keys + "key Esc\n");
+    std::string expected;
+    for (size_t offset : c.printed_windows) expected += printed_window(c.name, files_[c.file], offset);
+    EXPECT_EQ(printed(), expected);
+    EXPECT_EQ(r.count("bell"), c.bells);
+    EXPECT_EQ(r.count("alert"), 0);
+  }
+}
+
+// One byte changed in the value pane and one in the character pane, written in place:
+// exactly those bytes change, the length does not, a click past the end of the file is
+// refused with the bell.
+TEST_F(FileEditorRun, BytesChangedInBothPanesAreWrittenInPlace) {
+  struct Case {
+    const char* name;
+    const char* base;
+    const char* script;  // after the output questions
+    const char* file;    // in files_
+    std::vector<std::pair<size_t, char>> changes;
+    bool host;
+    int bells;
+  };
+  const Case cases[] = {
+      {"floppy, hexadecimal", "h",
+       "key Down\nkey Down\nkey Enter\nkey PgDn\n"                  // e1000.bin at 496 (a bell)
+       "click 66 50\ntype AB\nkey Enter\n"                          // 496
+       "click 544 424\ntype Z\nkey Enter\n"                         // 999, the last byte
+       "click 552 424\n"                                            // 1000: past the end (a bell)
+       "key w\nkey Enter\nkey Esc\n",
+       "E1000.BIN", {{496, '\xAB'}, {999, 'Z'}}, false, 2},
+      {"host folder, decimal", "d",
+       "key Enter\n"                                                // C:'s only file
+       "click 92 62\ntype 171\nkey Enter\n"                         // row 1, column 1: 17
+       "click 488 50\ntype Q\nkey Enter\n"                          // 0
+       "key W\nkey Enter\nkey Esc\n",
+       "E1000.BIN", {{17, '\xAB'}, {0, 'Q'}}, true, 0},
+      {"a 100-byte file", "h",
+       "key Down\nkey Enter\n"                                      // e100.bin
+       "click 144 122\ntype 1\nkey Enter\n"                         // row 6, column 3: 99
+       "key Alt+W\nkey Enter\nkey Esc\n",
+       "E100.BIN", {{99, '\x01'}}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh_disks();
+    const ProgramRun r = run(answers(c.base, "s") + c.script, c.host ? "C:\\" : "A:\\");
+    EXPECT_EQ(r.details("alert"), Strings{kWriteAlert + "1"});
+    EXPECT_EQ(r.count("bell"), c.bells);
+    std::string expected = files_[c.file];
+    for (const auto& [at, byte] : c.changes) expected[at] = byte;
+    const std::string written = c.host ? ft::read_file(folder_.file("c/E1000.BIN")) : ft::mtype(image_, c.file);
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_EQ(written, expected);
+    expect_image_clean();
+  }
+}
+
+// Nothing to write; Abort in the write alert keeps the change; the discard question: No
+// keeps the window and the change, Esc gives it up; the file is never touched.
+TEST_F(FileEditorRun, ChangesStayUntilWrittenOrGivenUp) {
+  const ProgramRun r = run(answers("h", "s") + open_row(kE1000) +
+                           "key w\nkey Enter\n"                    // nothing to write
+                           "click 66 50\ntype AB\nkey Enter\n"
+                           "key w\nkey a\n"                        // Abort
+                           "key PgDn\nkey n\nkey p\n"              // No: the same window, changed
+                           "key PgDn\nkey Esc\nkey p\n"            // Esc: the window at 496
+                           "key Esc\n");
+  EXPECT_EQ(r.details("alert"), (Strings{kTitle + "||No modification made!\t_Abort\t1", kWriteAlert + "2",
+                                         kDiscardAlert + "2", kDiscardAlert + "0"}));
+  std::string changed = files_["E1000.BIN"];
+  changed[0] = '\xAB';
+  EXPECT_EQ(printed(), printed_window("e1000.bin", changed, 0) + printed_window("e1000.bin", files_["E1000.BIN"], 496));
+  EXPECT_EQ(ft::mtype(image_, "E1000.BIN"), files_["E1000.BIN"]);
+}
+
+TEST_F(FileEditorRun, EmptyFileIsNeitherEditedNorDumped) {
+  const ProgramRun edit = run(answers("h", "s") + open_row(kEmpty) + "key Enter\n");
+  EXPECT_EQ(edit.details("alert"), Strings{kTitle + "||File has zero bytes! \t_Abort\t1"});
+  EXPECT_EQ(edit.count("bell"), 1);
+  const ProgramRun dump = run(answers("h", "p") + open_row(kEmpty) + "shot range\nkey Enter\nkey Enter\n");
+  EXPECT_EQ(dump.details("alert"), Strings{kOutOfRange});
+  EXPECT_TRUE(toolbox::testing::picture_shows_text(dump.shot("range"), 8, 448, "Enter START byte (0--1): 0", 14, 0));
+  EXPECT_FALSE(std::filesystem::exists(printer_file()));
+}
+
+TEST_F(FileEditorRun, LabelAndClosedBrowserEndTheJob) {
+  struct Case {
+    const char* script;
+    Strings alerts;
+    int bells;
+  };
+  const Case cases[] = {
+      {"key h\nkey s\n" "key Down\nkey Down\nkey Down\nkey Down\nkey Enter\nkey Enter\n",
+       {kTitle + "||This is the disk's label!!! \t_Abort\t1"}, 1},
+      {"key h\nkey s\nkey Esc\n", {}, 0},
+      {"key h\nkey s\nclick 100 100 right\n", {}, 0},  // the browser closed by the right button
+      {"key h\nkey Esc\n", {}, 1},           // no browser at all: the script ends here
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const ProgramRun r = run(c.script);
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_EQ(r.count("bell"), c.bells) << ::testing::PrintToString(r.events({"bell", "popup", "alert"}));
+    EXPECT_EQ(r.shot("final").height, 400);  // text mode
+  }
+}
+
+TEST_F(FileEditorRun, FileDumpsToPrinterAndDisk) {
+  struct Case {
+    const char* name;
+    const char* base;
+    const char* device;
+    const char* current;
+    const char* choose;   // browser keys
+    const char* path;     // the header's
+    const char* file;     // in files_
+    const char* start;    // typed over the field's "0"; "" keeps it
+    const char* count;
+    size_t first, bytes;
+  };
+  const Case cases[] = {
+      {"40 bytes: two full rows and one of 8", "h", "p", "A:\\", "End", "A:\\noext", "NOEXT", "", "40", 0, 40},
+      {"START 0, count 16", "h", "p", "A:\\", "End", "A:\\noext", "NOEXT", "", "16", 0, 16},
+      {"START 0, count 17", "h", "p", "A:\\", "End", "A:\\noext", "NOEXT", "", "17", 0, 17},
+      {"START 5, count 3, decimal, to disk", "d", "d", "A:\\", "End", "A:\\noext", "NOEXT", "5", "3", 5, 3},
+      {"the whole file, to disk", "h", "d", "A:\\", "End", "A:\\noext", "NOEXT", "", "40", 0, 40},
+      // From SUB up through ".." and down again through the directory row.
+      {"a file in a subdirectory", "h", "p", "A:\\SUB", "Enter\nkey Enter\nkey Down", "A:\\SUB\\inner.bin",
+       "SUB/INNER.BIN", "", "600", 0, 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh_disks();
+    const bool disk = std::string(c.device) == "d";
+    std::string script = answers(c.base, c.device) + "key " + c.choose + "\nkey Enter\n";
+    if (disk) script += "type dump.txt\nkey Enter\n";
+    if (*c.start) script += "key Esc\ntype " + std::string(c.start) + "\n";
+    script += "key Enter\ntype " + std::string(c.count) + "\nkey Enter\n";
+    const ProgramRun r = run(script, c.current);
+    EXPECT_EQ(r.count("alert"), 0);
+    const std::string expected = file_dump(c.path, files_[c.file], c.first, c.bytes, !disk, *c.base == 'h');
+    if (disk) {
+      EXPECT_EQ(hexedit::testing::mask_times(ft::mtype(image_, "DUMP.TXT"), kDate), expected);
+      EXPECT_FALSE(std::filesystem::exists(printer_file()));
+      expect_image_clean();
+    } else {
+      EXPECT_EQ(printed(), expected);
+    }
+  }
+}
+
+TEST_F(FileEditorRun, RefusedDumpAnswers) {
+  struct Case {
+    const char* name;
+    const char* device;
+    const char* answers;
+    Strings alerts;
+  };
+  const Case cases[] = {
+      {"a count past the end", "p", "key Enter\ntype 41\nkey Enter\nkey Enter\n", {kOutOfRange}},
+      {"an empty count", "p", "key Enter\nkey Enter\n", {}},
+      {"START past the end", "p", "key Esc\ntype 40\nkey Enter\nkey Enter\n", {kOutOfRange}},
+      {"the dumped file as the dump file", "d", "type noext\nkey Enter\nkey r\nkey Enter\n",
+       {kTitle + "||File already exists! \t_Replace|_Backup|_Abort\t1", kTitle + "||Cannot dump a file into itself!\t_Abort\t1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh_disks();
+    const ProgramRun r = run(answers("h", c.device) + "key End\nkey Enter\n" + c.answers);
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_FALSE(std::filesystem::exists(printer_file()));
+    EXPECT_EQ(ft::mtype(image_, "NOEXT"), files_["NOEXT"]);
+  }
+}
+
+}  // namespace
+}  // namespace file_editor
