@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Times file-trace on the longest chain it shows (8185 clusters of one sector on a FAT16
+# disk whose FAT of 191 sectors lies in six blocks of the block store), saved to a file, as
+# whole headless runs: the blocks in expanded memory, and in the store file under
+# c:\temp\. Every FAT lookup fetches a 16 KB block again. Prints the fastest and the
+# median of the runs of each.
+# Usage: bench/file-trace-long-chain.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+build=${1:-build}
+runs=${2:-5}
+program="$build/bin/file-trace"
+[ -x "$program" ] || { echo "build the suite first: $program is missing" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export MTOOLS_SKIP_CHECK=1
+
+mkfs.fat -C -F 16 -s 1 "$work/big.img" 24576 > /dev/null
+head -c $((8185 * 512)) /dev/urandom > "$work/long.bin"
+mcopy -i "$work/big.img" "$work/long.bin" ::/LONG.BIN
+mkdir -p "$work/host/TEMP"
+# Hex, to a file; the first row; the notice that the chain is cut; the file's name.
+cat > "$work/trace.script" <<'SCRIPT'
+key h
+key d
+key Enter
+key Enter
+type TRACE.TXT
+key Enter
+SCRIPT
+# With the store file: Enter at the notice that no deltree.exe removes it.
+{ cat "$work/trace.script"; echo "key Enter"; } > "$work/trace-store.script"
+
+# Seconds of wall-clock time of one command, with nanosecond ticks.
+time_of() {
+  local start end
+  start=$(date +%s%N)
+  "$@"
+  end=$(date +%s%N)
+  awk -v n=$((end - start)) 'BEGIN { printf "%.4f\n", n / 1e9 }'
+}
+
+# One run on a fresh copy of the disk, the trace saved as E:\TRACE.TXT. $1: the
+# expanded-memory pages.
+trace() {
+  cp --sparse=always "$work/big.img" "$work/run.img"
+  rm -f "$work/host/TEMP/"*
+  "$program" --drive "E=$work/run.img" --drive "C=$work/host" --current 'E:\' \
+    --ems-pages "$1" --script "$work/$2" --shots "$work" > /dev/null
+}
+
+report() {
+  sort -n | NAME=$1 awk '
+    { t[NR] = $1 }
+    END { printf "%-34s fastest %.3f s, median %.3f s over %d runs\n", ENVIRON["NAME"], t[1], t[int((NR + 1) / 2)], NR }'
+}
+
+check() {
+  local lines
+  lines=$(mtype -i "$work/run.img" ::/TRACE.TXT | wc -l)
+  [ "$lines" -eq 1026 ] || { echo "the trace holds $lines lines, not 1026" >&2; exit 1; }
+  [ "$1" = 256 ] || [ -f "$work/host/TEMP/TWBLOCKS.\$\$\$" ] || { echo "no store file" >&2; exit 1; }
+}
+
+for pages in 256 0; do
+  script=trace.script
+  [ "$pages" = 256 ] || script=trace-store.script
+  for _ in $(seq "$runs"); do time_of trace "$pages" "$script"; done > "$work/times"
+  check "$pages"
+  if [ "$pages" = 256 ]; then report "FAT blocks in expanded memory" < "$work/times"
+  else report 'FAT blocks in c:\temp\TWBLOCKS.$$$' < "$work/times"; fi
+done
