@@ -78,13 +78,30 @@ int32_t listing_row_y(int32_t y, int32_t row) {
   return y + 2 * t.char_height + 5 + row * t.char_height;
 }
 
-void draw_browser_window(int32_t x, int32_t y, const std::string& title) {
+void set_window_geometry(int32_t x, int32_t y) {
   const auto& t = toolbox::vars();
   auto& b = vars();
   b.scrollbar_x = x + 23 * t.char_width;
   b.window_bottom_y = y + 25 * t.char_height;
   b.scroll_zone_height =
       ((b.window_bottom_y - t.box_size + 5) - (y + t.char_height + t.box_size + 5)) / 2;
+}
+
+void set_browser_start_values() {
+  auto& b = vars();
+  b.window_origin_x = 2;
+  b.window_origin_y = 32;
+  set_window_geometry(b.window_origin_x, b.window_origin_y);
+  b.listing_top = 0;
+  b.listing_cursor = 0;
+  b.listing_lines.assign(kListingLimit + 1, std::string());
+  b.listing_attributes.assign(kListingLimit + 1, 0);
+}
+
+void draw_browser_window(int32_t x, int32_t y, const std::string& title) {
+  const auto& t = toolbox::vars();
+  auto& b = vars();
+  set_window_geometry(x, y);
 
   toolbox::draw_3d_frame(x, y - 1, b.scrollbar_x + t.box_size, y - t.char_height - 4);
   platform::set_write_mode(kReplace);

@@ -40,6 +40,13 @@ Rect down_track_rect(int32_t x, int32_t y);
 // The baseline of visible row i.
 int32_t listing_row_y(int32_t y, int32_t row);
 
+// scrollbar_x, window_bottom_y and scroll_zone_height from the origin (x, y).
+void set_window_geometry(int32_t x, int32_t y);
+
+// The start values of a program with the browser: the window at (2, 32) with its derived
+// geometry, listing_top and listing_cursor 0, the listing arrays of rows 0 to 1024 empty.
+void set_browser_start_values();
+
 // Sets scrollbar_x, window_bottom_y and scroll_zone_height from (x, y) and draws the
 // window without its contents; every program passes program_title as the title.
 void draw_browser_window(int32_t x, int32_t y, const std::string& title);

@@ -65,6 +65,24 @@ TEST(BrowserWindow, Layout) {
   EXPECT_TRUE(area_is(0, 442, 639, 479, 0));
 }
 
+TEST(BrowserWindow, StartValues) {
+  BrowserMachine machine;
+  auto& b = vars();
+  b.listing_top = 5;
+  b.listing_cursor = 3;
+  b.listing_lines.assign(3, "x");
+  set_browser_start_values();
+  EXPECT_EQ(b.window_origin_x, 2);
+  EXPECT_EQ(b.window_origin_y, 32);
+  EXPECT_EQ(b.scrollbar_x, 186);
+  EXPECT_EQ(b.window_bottom_y, 432);
+  EXPECT_EQ(b.scroll_zone_height, 170);
+  EXPECT_EQ(b.listing_top, 0);
+  EXPECT_EQ(b.listing_cursor, 0);
+  EXPECT_EQ(b.listing_lines, std::vector<std::string>(kListingLimit + 1));
+  EXPECT_EQ(b.listing_attributes.size(), static_cast<size_t>(kListingLimit + 1));
+}
+
 TEST(BrowserWindow, PathLine) {
   BrowserMachine machine;
   draw_browser_window(2, 32, "t");

@@ -73,19 +73,8 @@ bool names_another_place(const std::string& name) {
 }  // namespace
 
 void set_directory_tool_start_values() {
-  auto& b = browser::vars();
-  const auto& t = toolbox::vars();
-  b.window_origin_x = 2;
-  b.window_origin_y = 32;
-  b.scrollbar_x = b.window_origin_x + 23 * t.char_width;
-  b.window_bottom_y = b.window_origin_y + 25 * t.char_height;
-  b.scroll_zone_height =
-      ((b.window_bottom_y - t.box_size + 5) - (b.window_origin_y + t.char_height + t.box_size + 5)) / 2;
-  b.listing_top = 0;
-  b.listing_cursor = 0;
+  browser::set_browser_start_values();
   vars().dir_read_ok = true;
-  b.listing_lines.assign(browser::kListingLimit + 1, std::string());
-  b.listing_attributes.assign(browser::kListingLimit + 1, 0);
 }
 
 void delete_directory_flow() {

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "disk/state.h"
+#include "file-trace/file_trace.h"
 #include "file-trace/state.h"
 #include "file-trace/test_support.h"
 #include "platform/errors.h"
@@ -199,6 +200,9 @@ TEST(LoadFat, ALargeFatInExpandedMemory) {
   EXPECT_TRUE(vars().fat_buffer.empty() || vars().fat_buffer.size() == kFatBlockSize);
   EXPECT_FALSE(vars().fat_in_files);
   EXPECT_EQ(platform::free_ems_pages(), 0);
+  clean_up_fat_blocks();  // the blocks go back to expanded memory
+  EXPECT_EQ(platform::stored_block_count(), 0);
+  EXPECT_EQ(platform::free_ems_pages(), 6);
 }
 
 TEST(LoadFat, ALargeFatInTheStoreFile) {

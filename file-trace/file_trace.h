@@ -14,6 +14,10 @@ void set_trace_start_values();
 // The job: the file choice, the trace and its output.
 void trace_file_sectors();
 
+// The boot sector, the FAT and the path walk to trace_file_path's first cluster on the
+// drive of current_drive_letter; FALSE after a failed read (its alert has been shown).
+bool load_fat_and_walk();
+
 // The closing clean-up of the FAT blocks: blocks in expanded memory are released; the
 // store file under c:\temp\ is removed by c:\dos\deltree.exe, or, when that tool is
 // missing, the alert "can not find deltree.exe|to delete temporary files!".

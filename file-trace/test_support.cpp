@@ -241,6 +241,26 @@ std::vector<std::string> expected_tokens(const Geometry& g, const std::vector<ui
   return tokens;
 }
 
+std::vector<std::string> expected_lines(const Geometry& g, const std::vector<uint32_t>& clusters, bool hex) {
+  const uint32_t spc = g.sectors_per_cluster;
+  std::vector<std::string> entries;
+  for (const uint32_t c : clusters) {
+    const uint32_t s = (c - 2) * spc + g.data_start, e = s + spc - 1;
+    char text[40];
+    if (hex) std::snprintf(text, sizeof text, spc > 1 ? "   %06X-%06X" : "   %06X", s, e);
+    else std::snprintf(text, sizeof text, spc > 1 ? "%9u-%-7u" : "%9u", s, e);
+    entries.push_back(text);
+  }
+  entries.push_back(spc > 1 ? "     *EOF-EOF*   " : "     *EOF");
+  std::vector<std::string> lines;
+  const size_t per_line = spc == 1 ? 8 : 4;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i % per_line == 0) lines.emplace_back();
+    lines.back() += entries[i];
+  }
+  return lines;
+}
+
 ImageSpec copy_image(const ImageSpec& image, const std::string& name) {
   const std::string target = std::filesystem::path(image.path).parent_path() / name;
   std::filesystem::copy_file(image.path, target, std::filesystem::copy_options::overwrite_existing);
@@ -266,17 +286,9 @@ TraceMachine::TraceMachine(const std::string& script, const Options& extra)
 }
 
 bool load_and_walk(const std::string& path) {
-  auto& d = disk::vars();
   vars().trace_file_path = path;
   toolbox::vars().current_drive_letter = static_cast<unsigned char>(path[0]);
-  d.current_sector = 0;
-  disk::read_sectors_by_letter(1);
-  if (!d.read_ok) return false;
-  disk::read_boot_parameters_no_label();
-  load_fat();
-  if (!d.read_ok) return false;
-  find_start_cluster();
-  return d.read_ok;
+  return load_fat_and_walk();
 }
 
 }  // namespace file_trace::testing

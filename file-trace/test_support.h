@@ -74,6 +74,10 @@ std::vector<std::string> entry_tokens(const std::vector<std::string>& lines, int
 std::vector<std::string> expected_tokens(const Geometry& g, const std::vector<uint32_t>& clusters, bool hex,
                                          const std::string& mark = "*EOF");
 
+// The trace lines of these clusters as the program writes them: the entries (hex or
+// decimal) and the mark, 8 to a line with one sector a cluster, else 4.
+std::vector<std::string> expected_lines(const Geometry& g, const std::vector<uint32_t>& clusters, bool hex);
+
 // A copy of an image in the test folder, to patch.
 ImageSpec copy_image(const ImageSpec& image, const std::string& name);
 

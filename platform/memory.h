@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/strings.h"
@@ -91,6 +92,8 @@ ByteString fetch_block(int distance);
 void release_blocks(int n);
 // The number of blocks stored.
 int stored_block_count();
+// The DOS name of the store file ("c:\temp\TWBLOCKS.$$$"); "" while no directory is named.
+std::string store_file();
 
 // Registers the memory layer's start and stop hooks with the machine (idempotent).
 void install_memory_layer();

@@ -120,7 +120,8 @@ inline constexpr FrameProfile kFileEditor{
 inline constexpr FrameProfile kFileTrace{
     .title = "File Trace v2.0", .line_input = kSetEscape, .start_drive = StartDrive::kDirectoryForm,
     .drive_list = DriveList::kList, .questions = Questions::kBoth, .popup_place = PopupPlace::kCorner,
-    .closing = {Closing::kStartDrive, Closing::kTextMode, Closing::kCleanup, Closing::kEnd}};
+    // The cleanup before text mode, so that its alert can be seen.
+    .closing = {Closing::kStartDrive, Closing::kCleanup, Closing::kTextMode, Closing::kEnd}};
 inline constexpr FrameProfile kSectorEditor{
     .title = "Sector Editor v2.0", .line_input = kSetInsert | kSetCursor | kSetEscape | kSetKeys,
     .start_drive = StartDrive::kDirectoryForm, .drive_list = DriveList::kList, .date = true,

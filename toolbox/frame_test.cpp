@@ -261,8 +261,8 @@ TEST_F(FrameOnDrives, OutputQuestionsAndClosingSteps) {
       {"drive-info: a choice runs it", &frames::kDriveInfo, "type d", true, 0, 3, kText, 0, 0, 1, 0},
       {"sector-dump: Esc in Output TO ends at once", &frames::kSectorDump, "key Enter\nkey Esc", false, 1, 0,
        kGraphics, 0, 1, 2, 1},
-      {"file-trace: drive, text mode, then the cleanup", &frames::kFileTrace, "key Enter\nkey Enter", true, 1, 1,
-       kText, kText, 0, 2, 1},
+      {"file-trace: drive, the cleanup, then text mode", &frames::kFileTrace, "key Enter\nkey Enter", true, 1, 1,
+       kText, kGraphics, 0, 2, 1},
       {"sector-copier: the cleanup before text mode", &frames::kSectorCopier, "", true, 0, 0, kText, kGraphics, 0, 0,
        0},
   };

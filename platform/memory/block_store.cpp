@@ -133,4 +133,6 @@ void release_blocks(int n) {
 
 int stored_block_count() { return static_cast<int>(state().blocks.size()); }
 
+std::string store_file() { return state().store_channel ? state().store_file_name : std::string(); }
+
 }  // namespace platform

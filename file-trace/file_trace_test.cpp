@@ -1,0 +1,258 @@
+// file-trace as a user runs it: the real program headless on the test disks, the file
+// chosen in the browser by scripted keys and clicks, the sector list compared with the
+// clusters the image's FAT holds, on the printer and in a file byte for byte and in the
+// window; the FAT in expanded memory and in c:\temp\ with a stub deltree.exe; and the
+// refusals.
+#include "file-trace/file_trace.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "file-trace/test_support.h"
+#include "platform/program_runs.h"
+#include "toolbox/test_support.h"
+
+namespace file_trace {
+namespace {
+
+using namespace testing;
+using platform::fat::testing::mtype;
+using platform::fat::testing::read_file;
+using platform::fat::testing::TempFolder;
+using platform::fat::testing::write_file;
+using platform::testing::ProgramRun;
+using toolbox::testing::picture_shows_text;
+
+constexpr char kTitle[] = "File Trace v2.0";
+const std::string kSetup = "\x1b@\x1bM\x1bl\x06\x1b~\x01\x1bN\x08";
+const std::string kClosing = "\x0c\x07\x1b@";
+
+// Records its arguments in CALLS.LOG beside it and deletes the file its second argument
+// names (a DOS path on C:, found whatever the case of the host names).
+constexpr char kDeltreeStub[] =
+    "#!/bin/sh\n"
+    "dir=$(cd \"$(dirname \"$0\")\" && pwd)\n"
+    "printf '%s\\n' \"$*\" >> \"$dir/CALLS.LOG\"\n"
+    "target=$(printf '%s' \"$2\" | sed 's/^[A-Za-z]://; s/\\\\/\\//g')\n"
+    "root=$(dirname \"$dir\")\n"
+    "find \"$root\" -ipath \"$root$target\" -type f -delete\n";
+
+// The keys that choose a row of the browser and what the trace shows of it.
+struct Pick {
+  const char* current;  // the start directory, where the file is listed
+  int row;              // its row there
+  const char* name;     // as the browser names it
+  const char* mtools;   // for mshowfat
+  char drive;
+};
+const Pick kFrag16{"D:\\", 4, "frag.bin", "::/FRAG.BIN", 'D'};
+const Pick kFrag12{"A:\\", 3, "frag.bin", "::/FRAG.BIN", 'A'};
+const Pick kHigh{"E:\\", 3, "high.txt", "::/HIGH.TXT", 'E'};
+const Pick kDeep{"D:\\DIR\\SUB", 1, "deep.txt", "::/DIR/SUB/DEEP.TXT", 'D'};
+const Pick kLong{"E:\\", 4, "long.bin", "::/LONG.BIN", 'E'};
+
+ImageSpec image_of(char drive) {
+  const auto& d = TraceDisks::get();
+  return drive == 'A' ? d.floppy : drive == 'D' ? d.hard : drive == 'E' ? d.big : d.huge;
+}
+
+std::string choose(const Pick& p) {
+  std::string keys = "key";
+  for (int i = 0; i < p.row; ++i) keys += " Down";
+  return keys + " Enter\n";
+}
+
+// The header line of a trace: title, heading and the empty line.
+std::string heading(const Pick& p, bool hex) {
+  const uint32_t first = mshowfat_clusters(image_of(p.drive), p.mtools).at(0);
+  char cluster[16];
+  std::snprintf(cluster, sizeof cluster, hex ? "$%X" : "%u", first);
+  return std::string(kTitle) + " Sectors for '" + p.name + "' on Drive " + p.drive + "   [start cluster: " + cluster +
+         "]\r\n\r\n";
+}
+
+std::string lines_text(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::vector<std::string> lines_of(const Pick& p, bool hex) {
+  const ImageSpec image = image_of(p.drive);
+  const std::vector<uint32_t> listed = mshowfat_clusters(image, p.mtools);
+  EXPECT_EQ(fat_chain_of(image, listed.at(0)), listed);
+  return expected_lines(geometry_of(image), listed, hex);
+}
+
+class FileTrace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run_folder = std::make_unique<TempFolder>();
+    host = run_folder->file("c");
+    std::filesystem::create_directories(host + "/TEMP");
+  }
+
+  // C: is this case's own host folder (with TEMP); the printer writes to lpt.bin.
+  ProgramRun run(const std::string& script, const char* current, const std::string& review, Options extra = {}) {
+    Options options = TraceDisks::get().drive_options();
+    options.insert(options.end(), {{"drive", "C=" + host}, {"current", current}, {"printer", printer()}});
+    options.insert(options.end(), extra.begin(), extra.end());
+    const std::string folder = run_folder->file("run-" + std::to_string(++runs));
+    std::filesystem::create_directories(folder);
+    ProgramRun r = platform::testing::run_suite_program("file-trace", script, options, folder);
+    platform::testing::keep_shots_for_review(r, review);
+    return r;
+  }
+  std::string printer() const { return run_folder->file("lpt.bin"); }
+  std::string printed() const { return std::filesystem::exists(printer()) ? read_file(printer()) : ""; }
+  void install_deltree() const {
+    std::filesystem::create_directories(host + "/DOS");
+    write_file(host + "/DOS/DELTREE.EXE", kDeltreeStub);
+    chmod((host + "/DOS/DELTREE.EXE").c_str(), 0755);
+  }
+
+  std::unique_ptr<TempFolder> run_folder;
+  std::string host;
+  int runs = 0;
+};
+
+TEST_F(FileTrace, PrintsTheSectorsTheFatHolds) {
+  struct Case {
+    Pick pick;
+    bool hex;
+  };
+  const Case cases[] = {{kFrag16, true}, {kFrag12, false}, {kHigh, true}, {kDeep, false}, {kFrag12, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pick.current) + c.pick.name + (c.hex ? " hex" : " dec"));
+    std::filesystem::remove(printer());
+    const ProgramRun r = run(std::string("key ") + (c.hex ? "h" : "d") + "\nkey p\n" + choose(c.pick), c.pick.current,
+                             std::string("print-") + c.pick.name);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(printed(), kSetup + heading(c.pick, c.hex) + lines_text(lines_of(c.pick, c.hex)) + kClosing);
+    EXPECT_EQ(r.details("alert"), std::vector<std::string>{});
+    EXPECT_EQ(r.shot("final").height, 400);  // ended in text mode
+  }
+}
+
+TEST_F(FileTrace, SavesTheTraceToAFile) {
+  const ImageSpec copy = copy_image(TraceDisks::get().floppy, "save.img");
+  const ProgramRun r = run("key h\nkey d\n" + choose(kFrag12) + "type TRACE.TXT\nkey Enter\n", "A:\\", "save",
+                           {{"drive", "A=" + copy.path}});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  const std::string heading_text = heading(kFrag12, true);
+  EXPECT_EQ(mtype(copy, "TRACE.TXT"), heading_text.substr(0) + lines_text(lines_of(kFrag12, true)));
+  EXPECT_EQ(platform::fat::testing::fsck_problems(copy), "");
+  EXPECT_EQ(r.details("selector").size(), 1u);
+}
+
+TEST_F(FileTrace, ShowsTheTraceInAWindow) {
+  const ProgramRun r =
+      run("key h\nkey s\n" + choose(kFrag16) + "shot window\nkey End\nshot end\nkey Esc\n", "D:\\", "window");
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  const platform::Picture p = r.shot("window");
+  const std::vector<std::string> lines = lines_of(kFrag16, true);
+  ASSERT_GE(lines.size(), 2u);
+  // Lines from (6, 58), 14 pixels apart: the upper 14 rows of each cell are its own.
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(picture_shows_text(p, 6, 58 + 14 * i, lines[i], 14, 0, 0, 13)) << i;
+}
+
+TEST_F(FileTrace, ALongChainIsCutWithANotice) {
+  const ImageSpec copy = copy_image(TraceDisks::get().big, "long.img");
+  const ProgramRun r = run("key h\nkey d\n" + choose(kLong) + "shot notice\nkey Enter\ntype LONG.TXT\nkey Enter\n",
+                           "E:\\", "long", {{"drive", "E=" + copy.path}});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.details("alert"), std::vector<std::string>{std::string(kTitle) + "||First 4096/8192 entries only!\t_OK!\t1"});
+  std::vector<std::string> lines = lines_of(kLong, true);
+  lines.resize(1024);
+  lines.back() = lines.back().substr(0, 9);
+  const std::string saved = mtype(copy, "LONG.TXT");
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1026);
+  EXPECT_TRUE(saved == heading(kLong, true) + lines_text(lines));
+}
+
+TEST_F(FileTrace, TheFatInTheStoreFileAndItsCleanUp) {
+  const std::string store = host + "/TEMP/TWBLOCKS.$$$";
+  const std::string expected = kSetup + heading(kFrag16, true) + lines_text(lines_of(kFrag16, true)) + kClosing;
+  const std::string script = "key h\nkey p\n" + choose(kFrag16) + "key Enter\n";
+  // Expanded memory for 32768 bytes: the FAT of 40960 goes to c:\temp\, and deltree.exe
+  // removes the store file afterwards.
+  install_deltree();
+  ProgramRun r = run(script, "D:\\", "store-deltree", {{"ems-pages", "2"}});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(printed(), expected);
+  EXPECT_EQ(read_file(host + "/DOS/CALLS.LOG"), "/y c:\\temp\\TWBLOCKS.$$$\n");
+  EXPECT_FALSE(std::filesystem::exists(store));
+  EXPECT_EQ(r.details("alert"), std::vector<std::string>{});
+
+  // Without deltree.exe the alert says so (in graphics mode, to be seen) and the file stays.
+  std::filesystem::remove_all(host + "/DOS");
+  std::filesystem::remove(printer());
+  r = run("key h\nkey p\n" + choose(kFrag16) + "shot missing\nkey Enter\n", "D:\\", "store-no-deltree",
+          {{"ems-pages", "2"}});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(printed(), expected);
+  EXPECT_EQ(r.details("alert"), std::vector<std::string>{std::string(kTitle) +
+                                                         "||can not find deltree.exe|to delete temporary files!\t_Abort\t1"});
+  EXPECT_EQ(std::filesystem::file_size(store), 80u * 512);
+
+  // With enough expanded memory nothing goes to c:\temp\ and nothing is started.
+  std::filesystem::remove(store);
+  install_deltree();
+  std::filesystem::remove(host + "/DOS/CALLS.LOG");
+  r = run(script, "D:\\", "store-ems");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_FALSE(std::filesystem::exists(store));
+  EXPECT_FALSE(std::filesystem::exists(host + "/DOS/CALLS.LOG"));
+}
+
+TEST_F(FileTrace, StoreFailuresEndTheProgram) {
+  std::filesystem::remove_all(host + "/TEMP");
+  const std::string script = "key h\nkey p\n" + choose(kFrag16);
+  ProgramRun r = run(script, "D:\\", "no-temp", {{"ems-pages", "0"}});
+  EXPECT_EQ(r.exit_code, 36);
+  EXPECT_NE(r.output.find("Error  036"), std::string::npos);
+  r = run(script, "D:\\", "ems-fails", {{"ems-fail-after", "2"}});
+  EXPECT_EQ(r.exit_code, 19);
+  // A floppy's FAT never needs the store: no c:\temp\ is needed without expanded memory.
+  r = run("key h\nkey p\n" + choose(kFrag12), "A:\\", "floppy-no-ems", {{"ems-pages", "0"}});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(printed(), kSetup + heading(kFrag12, true) + lines_text(lines_of(kFrag12, true)) + kClosing);
+}
+
+TEST_F(FileTrace, Refusals) {
+  struct Case {
+    const char* name;
+    const char* current;
+    std::string script;
+    std::vector<std::string> alerts;
+    int final_height;  // 400 text mode, 480 graphics mode
+    Options extra;
+  };
+  const std::string title = kTitle;
+  const std::string no_file = title + "||No file chosen!\t_Abort\t1";
+  const Case cases[] = {
+      {"Esc in the browser", "A:\\", "key h\nkey s\nkey Esc\nkey Enter\n", {no_file}, 400, {}},
+      {"a blank row", "A:\\", "key h\nkey s\nclick 60 244\nkey Enter\n", {no_file}, 400, {}},
+      {"the volume label", "A:\\", "key h\nkey s\nkey End Enter\nshot label\nkey Enter\n",
+       {title + "||This is a Volume Label!\t_Abort\t1"}, 400, {}},
+      {"Output TO cancelled", "A:\\", "key h\nkey Esc\n", {}, 400, {}},
+      {"Output IN cancelled", "A:\\", "key Esc\n", {}, 480, {}},
+      {"an unreadable boot sector", "A:\\", "key h\nkey s\n" + choose(kFrag12) + "shot fault\nkey Enter\n",
+       {title + "||Attachment failed to respond!|Drive not ready!\t_Abort\t1"}, 400, {{"disk-fault", "A=80,2"}}},
+      {"no printer", "A:\\", "key h\nkey p\n" + choose(kFrag12) + "key Enter\n",
+       {title + "||Printer not ready!\t_Abort\t1"}, 400, {{"printer", "none"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun r = run(c.script, c.current, std::string("refusal-") + c.name, c.extra);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_EQ(r.shot("final").height, c.final_height);
+  }
+}
+
+}  // namespace
+}  // namespace file_trace
