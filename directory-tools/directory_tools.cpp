@@ -37,18 +37,6 @@ void aborted_alert() {
   v.dialog_choice = platform::alert_box(platform::kIconStop, v.program_title + " aborted!!!", 1, "_OK!");
 }
 
-// Why DOS refused a directory, as a line of the alert ("" when it gave no known reason).
-std::string refusal_reason(int dos_error) {
-  switch (dos_error) {
-    case 3: return "|Name or path not valid!";
-    case 5: return "|Access denied!";
-    case 15: return "|Drive not valid!";
-    case 16: return "|It is the current directory!";
-    case 19: return "|Disk is write-protected!";
-    default: return "";
-  }
-}
-
 // The window, the guarded read of current_path and the listing, then the browser; FALSE
 // when the first read failed (nothing more is shown).
 bool run_browser(void (*browse)()) {
@@ -89,7 +77,8 @@ void delete_directory_flow() {
   toolbox::vars().alert_text = t.program_title + "||Delete " + name + "!|Are you sure?";
   toolbox::vars().dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Yes|_No");
   if (t.dialog_choice != 1) return;
-  if (const int e = platform::remove_directory(name)) stop_alert("Can not delete " + name + "!" + refusal_reason(e));
+  // What DOS answers is not examined: a refused removal shows nothing more.
+  platform::remove_directory(name);
 }
 
 void make_directory_flow() {
@@ -104,9 +93,10 @@ void make_directory_flow() {
   t.input_prompt = std::string{kArrow} + " ";
   input_box(kNameLength, kPrintable, "");
   if (d.input_answer.empty()) return;
-  const std::string path = t.current_path + d.input_answer;
-  const int e = names_another_place(d.input_answer) ? 3 : platform::make_directory(path);
-  if (e) stop_alert("Can not create " + path + "!" + refusal_reason(e));
+  // The new directory lies in the listed one: a name that leads elsewhere creates nothing.
+  // What DOS answers is not examined: a refused creation shows nothing.
+  if (names_another_place(d.input_answer)) return;
+  platform::make_directory(t.current_path + d.input_answer);
 }
 
 void delete_directory_main() {
