@@ -88,6 +88,9 @@ std::optional<std::string> key_name(SDL_Scancode sc, bool num_lock) {
 class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(int scale) {
+    // Ctrl-C and kill end the process as they do any other program; only the window's
+    // close button becomes a key (Alt+F4).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
     window_ = SDL_CreateWindow("Tarnwel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kGraphicsWidth * scale,
                                kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
