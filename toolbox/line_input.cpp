@@ -98,10 +98,8 @@ void erase_field() {
 
 void prepare_foot_input() {
   auto& v = vars();
-  const int32_t y = v.screen_height - 3 * v.char_height - 2;
   platform::set_write_mode(kReplace);
-  platform::set_colors(v.color_status_line, v.color_background);
-  platform::draw_line(0, y, v.screen_width, y);
+  draw_status_rule(v.screen_width, v.screen_height);
   v.input_x = v.char_width;
   v.input_y = v.screen_height - 2 * v.char_height;
 }

@@ -42,11 +42,16 @@ void sound_alarm() {
   }
 }
 
-void show_status_text(const std::string& text, int32_t width, int32_t height) {
+void draw_status_rule(int32_t width, int32_t height) {
   const auto& v = vars();
   platform::set_colors(v.color_status_line, v.color_background);
   const int32_t line_y = height - 3 * v.char_height - 2;
   platform::draw_line(0, line_y, width, line_y);
+}
+
+void show_status_text(const std::string& text, int32_t width, int32_t height) {
+  const auto& v = vars();
+  draw_status_rule(width, height);
   platform::set_first_color(v.color_text);
   platform::draw_text(v.char_width, height - 2 * v.char_height, text);
 }

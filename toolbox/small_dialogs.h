@@ -25,6 +25,10 @@ int32_t choose_popup_item_corner(std::string items);
 void show_status_line(std::string message);
 // The same with ten blanks behind " ...", covering the end of a longer earlier message.
 void show_status_line_padded(std::string message);
+// The status line's rule: a line in color_status_line (on color_background) across a
+// screen of width x height pixels, 3 character rows and 2 pixels above its bottom edge
+// (y 430 on 640 x 480), in the current write mode, line style and width.
+void draw_status_rule(int32_t width, int32_t height);
 // The rule and exactly `text` at the same places on a screen of width x height pixels.
 void show_status_text(const std::string& text, int32_t width, int32_t height);
 
