@@ -6,6 +6,7 @@
 # median of the runs of each.
 # Usage: bench/file-trace-long-chain.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
+source "$(dirname "$0")/timing.sh"
 build=${1:-build}
 runs=${2:-5}
 program="$build/bin/file-trace"
@@ -31,14 +32,6 @@ SCRIPT
 # With the store file: Enter at the notice that no deltree.exe removes it.
 { cat "$work/trace.script"; echo "key Enter"; } > "$work/trace-store.script"
 
-# Seconds of wall-clock time of one command, with nanosecond ticks.
-time_of() {
-  local start end
-  start=$(date +%s%N)
-  "$@"
-  end=$(date +%s%N)
-  awk -v n=$((end - start)) 'BEGIN { printf "%.4f\n", n / 1e9 }'
-}
 
 # One run on a fresh copy of the disk, the trace saved as E:\TRACE.TXT. $1: the
 # expanded-memory pages.
@@ -49,11 +42,7 @@ trace() {
     --ems-pages "$1" --script "$work/$2" --shots "$work" > /dev/null
 }
 
-report() {
-  sort -n | NAME=$1 awk '
-    { t[NR] = $1 }
-    END { printf "%-34s fastest %.3f s, median %.3f s over %d runs\n", ENVIRON["NAME"], t[1], t[int((NR + 1) / 2)], NR }'
-}
+report() { printf '%-34s %s\n' "$1" "$(timing_summary)"; }
 
 check() {
   local lines

@@ -4,6 +4,7 @@
 # comparison. Prints the fastest and the median of the runs of each.
 # Usage: bench/sector-batch-dump.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
+source "$(dirname "$0")/timing.sh"
 build=${1:-build}
 runs=${2:-5}
 program="$build/bin/sector-editor"
@@ -31,14 +32,6 @@ type 2880
 key Enter
 SCRIPT
 
-# Seconds of wall-clock time of one command, with nanosecond ticks.
-time_of() {
-  local start end
-  start=$(date +%s%N)
-  "$@"
-  end=$(date +%s%N)
-  awk -v n=$((end - start)) 'BEGIN { printf "%.4f\n", n / 1e9 }'
-}
 
 dump_with_editor() {
   rm -f "$work/host/DUMP.TXT"
@@ -48,13 +41,7 @@ dump_with_editor() {
 
 dump_with_xxd() { xxd "$work/floppy.img" > "$work/xxd.txt"; }
 
-report() {
-  local name=$1 size=$2; shift 2
-  sort -n | awk -v name="$name" -v size="$size" '
-    { t[NR] = $1 }
-    END { printf "%-28s fastest %.3f s, median %.3f s over %d runs, %d bytes of text\n",
-                 name, t[1], t[int((NR + 1) / 2)], NR, size }'
-}
+report() { printf '%-28s %s, %d bytes of text\n' "$1" "$(timing_summary)" "$2"; }
 
 for _ in $(seq "$runs"); do time_of dump_with_editor; done > "$work/editor.times"
 lines=$(grep -c "Sector #" "$work/host/DUMP.TXT")
