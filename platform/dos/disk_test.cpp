@@ -399,16 +399,34 @@ TEST_F(DiskImages, AbsoluteFailuresReportLikeADiskAndLeaveTheBuffer) {
   EXPECT_EQ(fsck_problems(c), "");
 }
 
-TEST_F(DiskImages, FaultOptionFailsTheNamedDirection) {
-  const ImageSpec c = copy_of(disk, "c.img");
-  testing::Session session("", {{"drive", "C=" + c.path}, {"disk-fault", "C=80,02,write"}});
-  auto read = request(2, true, 0, 1, std::string(512, '#'));
-  call_interrupt(0x25, read->regs);
-  EXPECT_FALSE(read->regs.carry());
-  auto write = request(2, true, 0, 1, read->buffer);
-  call_interrupt(0x26, write->regs);
-  EXPECT_TRUE(write->regs.carry());
-  EXPECT_EQ(write->regs.ax & 0xFFFF, 0x8002u);
+TEST_F(DiskImages, FaultOptionFailsTheNamedDirectionAndSectors) {
+  struct Case {
+    const char* option;
+    bool write;
+    uint32_t first;
+    uint16_t count;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"C=80,02,write", false, 0, 1, false},       {"C=80,02,write", true, 0, 1, true},
+      {"C=80,02,read,10-12", false, 9, 1, false},  {"C=80,02,read,10-12", false, 8, 2, false},
+      {"C=80,02,read,10-12", false, 9, 2, true},   {"C=80,02,read,10-12", false, 12, 1, true},
+      {"C=80,02,read,10-12", false, 13, 4, false}, {"C=80,02,read,10-12", true, 11, 1, false},
+      {"C=80,02,10-10", true, 10, 1, true},        {"C=80,02,10-10", false, 0, 20, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + (c.write ? " write " : " read ") + std::to_string(c.first) + "+" +
+                 std::to_string(c.count));
+    const ImageSpec image = copy_of(disk, "c.img");
+    const std::string before = read_file(image.path);
+    testing::Session session("", {{"drive", "C=" + image.path}, {"disk-fault", c.option}});
+    // A write sends the sectors' own bytes, so the image stays the same either way.
+    auto t = request(2, true, c.first, c.count, before.substr(image.offset + c.first * 512, c.count * 512u));
+    call_interrupt(c.write ? 0x26 : 0x25, t->regs);
+    EXPECT_EQ(t->regs.carry(), c.fails);
+    if (c.fails) EXPECT_EQ(t->regs.ax & 0xFFFF, 0x8002u);
+    EXPECT_EQ(read_file(image.path), before);
+  }
 }
 
 TEST_F(DiskImages, ImagesWithoutAFatVolumeAreDrivesOfSectors) {

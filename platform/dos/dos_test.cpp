@@ -189,7 +189,14 @@ TEST_F(Machine, BadOptionsStopTheStart) {
                                                  {{"drive", "C"}},
                                                  {{"current", "Q:\\"}},
                                                  {{"drive", "C=" + folder.file("c")}, {"current", "C:\\NOPE"}},
-                                                 {{"disk-fault", "C=zz"}}}) {
+                                                 {{"disk-fault", "C=zz"}},
+                                                 {{"disk-fault", "C=10,04,reed"}},
+                                                 {{"disk-fault", "C=100,04"}},
+                                                 {{"disk-fault", "C=10,04,read,7"}},
+                                                 {{"disk-fault", "C=10,04,9-3"}},
+                                                 {{"disk-fault", "C=10,04,-1-3"}},
+                                                 {{"disk-fault", "C=10,04,1-99999999999"}},
+                                                 {{"disk-fault", "C=10,04,read,1-2,3"}}}) {
     SCOPED_TRACE(bad.front().second);
     EXPECT_THROW(testing::Session("", bad), std::invalid_argument);
   }
