@@ -4,7 +4,8 @@
 //   drive L=PATH        drive L (A to Z) on PATH: a FAT12 or FAT16 disk image file (a
 //                       floppy image, or a hard-disk image with a partition table, whose
 //                       first FAT partition is used), or a host directory. An image that
-//                       holds no FAT12/FAT16 volume gives a drive of sectors only.
+//                       holds no FAT12/FAT16 volume of 512-byte sectors gives a drive of
+//                       sectors only.
 //                       "drive L" alone, or an A: or B: image file that does not exist: a
 //                       drive without a disk (A: or B: only). Give it
 //                       once per drive. Default, when no drive is given at all: C: on the

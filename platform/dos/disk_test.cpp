@@ -429,22 +429,37 @@ TEST_F(DiskImages, FaultOptionFailsTheNamedDirectionAndSectors) {
   }
 }
 
-TEST_F(DiskImages, ImagesWithoutAFatVolumeAreDrivesOfSectors) {
+TEST_F(DiskImages, ImagesWithoutAFatVolumeOfSmallSectorsAreDrivesOfSectors) {
+  // Raw bytes, a FAT32 volume, and a FAT12 volume of 4096-byte sectors.
   const std::string raw = folder->file("raw.img");
   write_file(raw, pattern_bytes(100 * 512, 7));
   const std::string fat32 = folder->file("fat32.img");
   must_run("mkfs.fat -C -F 32 --invariant " + quote(fat32) + " 40000");
-  testing::Session session("", {{"drive", "C=" + raw}, {"drive", "D=" + fat32}});
-  SearchRecord entry;
-  EXPECT_LT(find_first("C:\\*.*", 0x3F, entry), 0);
-  EXPECT_LT(find_first("D:\\*.*", 0x3F, entry), 0);
-  EXPECT_EQ(free_space(3), 0);
-  EXPECT_FALSE(file_exists("C:\\X"));
-  EXPECT_NE(make_directory("D:\\X"), 0);
+  const std::string large = folder->file("large.img");
+  must_run("rm -f " + quote(large) + " && mkfs.fat -C -S 4096 --invariant " + quote(large) + " 1440");
+  const std::string large_before = read_file(large);
+  testing::Session session("", {{"drive", "C=" + raw}, {"drive", "D=" + fat32}, {"drive", "E=" + large}});
+  for (const char* drive : {"C:", "D:", "E:"}) {
+    SCOPED_TRACE(drive);
+    const std::string root = std::string(drive) + "\\";
+    SearchRecord entry;
+    EXPECT_LT(find_first(root + "*.*", 0x3F, entry), 0);
+    EXPECT_EQ(free_space(drive[0] - 'A' + 1), 0);
+    EXPECT_FALSE(file_exists(root + "X"));
+    EXPECT_NE(make_directory(root + "X"), 0);
+    EXPECT_NE(error_of([&] { open_channel(1, 'o', root + "OUT.TXT"); }), 0);
+  }
+  EXPECT_TRUE(read_file(large) == large_before);
+  EXPECT_EQ(fsck_problems({large, 0}), "");
+  // Their sectors are there, in the size of the volume's sectors.
   auto t = request(2, true, 99, 1, std::string(512, ' '));
   call_interrupt(0x25, t->regs);
   ASSERT_FALSE(t->regs.carry());
   EXPECT_EQ(t->buffer, pattern_bytes(100 * 512, 7).substr(99 * 512));
+  t = request(4, true, 1, 1, std::string(4096, ' '));
+  call_interrupt(0x25, t->regs);
+  ASSERT_FALSE(t->regs.carry());
+  EXPECT_TRUE(t->buffer == large_before.substr(4096, 4096));
 }
 
 TEST_F(DiskImages, ANewBootSectorIsMeasuredAgain) {
