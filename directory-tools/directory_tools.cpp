@@ -37,6 +37,24 @@ void aborted_alert() {
   v.dialog_choice = platform::alert_box(platform::kIconStop, v.program_title + " aborted!!!", 1, "_OK!");
 }
 
+// DOS's reason for refusing a directory, as the alert's last line.
+std::string refusal_reason(int dos_error) {
+  switch (dos_error) {
+    case 2: return "File not found";
+    case 3: return "Path not found";
+    case 5: return "Access denied";
+    case 15: return "Invalid drive";
+    case 16: return "Attempt to remove the current directory";
+    case 19: return "Disk is write-protected";
+    default: return "DOS error " + std::to_string(dos_error);
+  }
+}
+
+// After DOS refused: what was refused and why, then the program ends as after success.
+void refusal_alert(const std::string& what, int dos_error) {
+  stop_alert(what + "|" + refusal_reason(dos_error), "_OK!");
+}
+
 // The window, the guarded read of current_path and the listing, then the browser; FALSE
 // when the first read failed (nothing more is shown).
 bool run_browser(void (*browse)()) {
@@ -77,8 +95,7 @@ void delete_directory_flow() {
   toolbox::vars().alert_text = t.program_title + "||Delete " + name + "!|Are you sure?";
   toolbox::vars().dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Yes|_No");
   if (t.dialog_choice != 1) return;
-  // What DOS answers is not examined: a refused removal shows nothing more.
-  platform::remove_directory(name);
+  if (const int e = platform::remove_directory(name)) refusal_alert("Can not delete " + name + "!", e);
 }
 
 void make_directory_flow() {
@@ -93,10 +110,12 @@ void make_directory_flow() {
   t.input_prompt = std::string{kArrow} + " ";
   input_box(kNameLength, kPrintable, "");
   if (d.input_answer.empty()) return;
-  // The new directory lies in the listed one: a name that leads elsewhere creates nothing.
-  // What DOS answers is not examined: a refused creation shows nothing.
-  if (names_another_place(d.input_answer)) return;
-  platform::make_directory(t.current_path + d.input_answer);
+  // The new directory lies in the listed one: a name that leads elsewhere is refused as a
+  // path DOS would not find there.
+  const std::string path = t.current_path + d.input_answer;
+  constexpr int kPathNotFound = 3;
+  const int e = names_another_place(d.input_answer) ? kPathNotFound : platform::make_directory(path);
+  if (e) refusal_alert("Can not create " + path + "!", e);
 }
 
 void delete_directory_main() {

@@ -10,7 +10,9 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
+#include "platform/record.h"
 #include "platform/screen.h"
+#include "platform/sound.h"
 
 namespace platform {
 namespace {
@@ -84,6 +86,25 @@ TEST_F(SdlBackendTest, MouseButtonsAndPosition) {
   event.type = SDL_MOUSEBUTTONUP;
   SDL_PushEvent(&event);
   EXPECT_EQ(mouse_state().buttons, 0);
+}
+
+// Where no sound device opens (ALSA finds no card here), the window works on silently:
+// not a word on the terminal, one record saying why.
+TEST(SdlBackendSound, NoSoundDeviceIsSilentAndRecordedOnce) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("ALSA_CARD", "tarnwel-no-such-card", 1);
+  ::testing::internal::CaptureStderr();
+  start_machine(MachineOptions{}, make_sdl_backend(1));
+  bell();
+  tone(440, 1);
+  bell();
+  const int audio_records = count_records("audio");
+  stop_machine();
+  unsetenv("ALSA_CARD");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  if (audio_records == 0) GTEST_SKIP() << "a sound device opened on this machine";
+  EXPECT_EQ(audio_records, 1);
 }
 
 }  // namespace
