@@ -329,16 +329,26 @@ TEST_F(FileEditorRun, RefusedDumpAnswers) {
       {"a count past the end", "p", "key Enter\ntype 41\nkey Enter\nkey Enter\n", {kOutOfRange}},
       {"an empty count", "p", "key Enter\nkey Enter\n", {}},
       {"START past the end", "p", "key Esc\ntype 40\nkey Enter\nkey Enter\n", {kOutOfRange}},
-      {"the dumped file as the dump file", "d", "type noext\nkey Enter\nkey r\nkey Enter\n",
-       {kTitle + "||File already exists! \t_Replace|_Backup|_Abort\t1", kTitle + "||Cannot dump a file into itself!\t_Abort\t1"}},
+      // Refused before the Replace/Backup/Abort question: nothing is emptied or renamed.
+      {"the dumped file as the dump file", "d", "type noext\nkey Enter\nkey Enter\n",
+       {kTitle + "||Cannot dump a file into itself!\t_Abort\t1"}},
+      {"Backup of a file that has the backup name", "d", "type old.bak\nkey Enter\nkey b\nkey Enter\n",
+       {kTitle + "||File already exists! \t_Replace|_Backup|_Abort\t2",
+        kTitle + "||Cannot back up a file|onto itself!\t_Abort\t1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fresh_disks();
-    const ProgramRun r = run(answers("h", c.device) + "key End\nkey Enter\n" + c.answers);
+    ft::write_file(folder_.file("file.tmp"), "old dump");
+    ft::mcopy_in(image_, folder_.file("file.tmp"), "OLD.BAK");
+    const Strings names = ft::mdir_names(image_, "");
+    const ProgramRun r = run(answers("h", c.device) + "key End\nkey Up\nkey Enter\n" + c.answers);
     EXPECT_EQ(r.details("alert"), c.alerts);
     EXPECT_FALSE(std::filesystem::exists(printer_file()));
     EXPECT_EQ(ft::mtype(image_, "NOEXT"), files_["NOEXT"]);
+    EXPECT_EQ(ft::mtype(image_, "OLD.BAK"), "old dump");
+    EXPECT_EQ(ft::mdir_names(image_, ""), names);
+    expect_image_clean();
   }
 }
 
