@@ -133,10 +133,10 @@ TEST_F(FileEditorRun, WindowMovesAtTheEndsOfTheFile) {
       // PgDn from the first window of 1000 bytes: the bell and the window at 496 (504 file
       // bytes, 8 zeros); Down from the first window: 16, no bell.
       {"e1000.bin", "E1000.BIN", kE1000, "key p\nkey PgDn\nkey p\nkey Home\nkey Down\nkey p\n", {0, 496, 16}, 1},
-      // 2000 bytes: End shows 1504 with a last row of zeros; Goto 100 shows 96; Goto 5000
-      // shows 1504, no bell.
+      // 2000 bytes: End shows the last 512 bytes from 1488; Goto 100 shows 96; Goto 5000
+      // shows 1488, no bell.
       {"e2000.bin", "E2000.BIN", kE2000, "key End\nkey p\nkey g\ntype 100\nkey Enter\nkey p\nkey g\ntype 5000\nkey Enter\nkey p\n",
-       {1504, 96, 1504}, 0},
+       {1488, 96, 1488}, 0},
       // 100 bytes, one window: Down, the "Dn" track, PgDn and Up at 0 each ring the bell.
       {"e100.bin", "E100.BIN", kE100, "key Down\nclick 620 300\nkey PgDn\nkey Up\nkey p\n", {0}, 4},
   };
@@ -149,6 +149,30 @@ TEST_F(FileEditorRun, WindowMovesAtTheEndsOfTheFile) {
     EXPECT_EQ(printed(), expected);
     EXPECT_EQ(r.count("bell"), c.bells);
     EXPECT_EQ(r.count("alert"), 0);
+  }
+}
+
+// Around one window's length no window starts past the first row at or above
+// file_length - 512: a file of up to 512 bytes shows from byte 0 however it is reached.
+TEST_F(FileEditorRun, NoWindowStartsPastTheLastFullOne) {
+  struct Case {
+    size_t length;
+    std::vector<size_t> printed_windows;  // opened, Home, End, Goto 0, Up from the first
+  };
+  const Case cases[] = {{511, {0, 0, 0, 0, 0}}, {512, {0, 0, 0, 0, 0}}, {513, {0, 0, 16, 0, 0}}, {1000, {0, 0, 496, 0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    fresh_disks();
+    std::filesystem::remove_all(folder_.file("c"));
+    std::filesystem::create_directories(folder_.file("c"));
+    const std::string bytes = ft::pattern_bytes(c.length, 5);
+    ft::write_file(folder_.file("c/SIZED.BIN"), bytes);
+    const ProgramRun r = run(answers("h", "s") + "key Enter\nkey p\nkey Home\nkey p\nkey End\nkey p\n"
+                             "key g\ntype 0\nkey Enter\nkey p\nkey Up\nkey p\nkey Esc\n", "C:\\");
+    std::string expected;
+    for (size_t offset : c.printed_windows) expected += printed_window("sized.bin", bytes, offset);
+    EXPECT_EQ(printed(), expected);
+    EXPECT_EQ(r.count("bell"), 1);  // Up at 0
   }
 }
 
@@ -305,16 +329,26 @@ TEST_F(FileEditorRun, RefusedDumpAnswers) {
       {"a count past the end", "p", "key Enter\ntype 41\nkey Enter\nkey Enter\n", {kOutOfRange}},
       {"an empty count", "p", "key Enter\nkey Enter\n", {}},
       {"START past the end", "p", "key Esc\ntype 40\nkey Enter\nkey Enter\n", {kOutOfRange}},
-      {"the dumped file as the dump file", "d", "type noext\nkey Enter\nkey r\nkey Enter\n",
-       {kTitle + "||File already exists! \t_Replace|_Backup|_Abort\t1", kTitle + "||Cannot dump a file into itself!\t_Abort\t1"}},
+      // Refused before the Replace/Backup/Abort question: nothing is emptied or renamed.
+      {"the dumped file as the dump file", "d", "type noext\nkey Enter\nkey Enter\n",
+       {kTitle + "||Cannot dump a file into itself!\t_Abort\t1"}},
+      {"Backup of a file that has the backup name", "d", "type old.bak\nkey Enter\nkey b\nkey Enter\n",
+       {kTitle + "||File already exists! \t_Replace|_Backup|_Abort\t2",
+        kTitle + "||Cannot back up a file|onto itself!\t_Abort\t1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fresh_disks();
-    const ProgramRun r = run(answers("h", c.device) + "key End\nkey Enter\n" + c.answers);
+    ft::write_file(folder_.file("file.tmp"), "old dump");
+    ft::mcopy_in(image_, folder_.file("file.tmp"), "OLD.BAK");
+    const Strings names = ft::mdir_names(image_, "");
+    const ProgramRun r = run(answers("h", c.device) + "key End\nkey Up\nkey Enter\n" + c.answers);
     EXPECT_EQ(r.details("alert"), c.alerts);
     EXPECT_FALSE(std::filesystem::exists(printer_file()));
     EXPECT_EQ(ft::mtype(image_, "NOEXT"), files_["NOEXT"]);
+    EXPECT_EQ(ft::mtype(image_, "OLD.BAK"), "old dump");
+    EXPECT_EQ(ft::mdir_names(image_, ""), names);
+    expect_image_clean();
   }
 }
 

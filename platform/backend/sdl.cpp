@@ -1,6 +1,7 @@
 #include "platform/backend/sdl.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <cmath>
@@ -34,6 +35,23 @@ constexpr const char* kHand[16] = {
     "#...#..........#", " #.............#", "  #............#", "  #...........# ",
     "   #..........# ", "   #.........#  ", "    #........#  ", "    ##########  ",
 };
+
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+// alsa-lib writes every failed probe of a machine without a sound card to standard error,
+// eight lines and more. Its error handler is set in the very library that SDL uses (one
+// copy per process, whether SDL links it or loads it later), which stays loaded for good.
+void quiet_alsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return true;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+      set(&ignore_alsa_error);
+    return true;
+  }();
+  (void)done;
+}
 
 // SDL scan codes and the key names of key_word_for_name.
 std::optional<std::string> key_name(SDL_Scancode sc, bool num_lock) {
@@ -99,7 +117,6 @@ class SdlBackend final : public Backend {
     if (!renderer_) throw std::runtime_error(SDL_GetError());
     SDL_ShowCursor(SDL_DISABLE);
     start_ms_ = SDL_GetTicks64();
-    open_audio();
   }
 
   ~SdlBackend() override {
@@ -137,13 +154,24 @@ class SdlBackend final : public Backend {
     }
   }
 
-  void speaker(int hz) override { speaker_hz_.store(hz); }
-  void beep() override { beep_samples_.store(kSampleRate * kBeepMs / 1000); }
+  void speaker(int hz) override {
+    if (hz > 0) open_audio();
+    speaker_hz_.store(hz);
+  }
+  void beep() override {
+    open_audio();
+    beep_samples_.store(kSampleRate * kBeepMs / 1000);
+  }
   void present() override { present_if_changed(); }
 
  private:
+  // The sound device, opened at the first sound, once. Without one the program goes on
+  // silently; the log says why.
   void open_audio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound on this machine: run silent
+    if (audio_tried_) return;
+    audio_tried_ = true;
+    quiet_alsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return no_audio();
     SDL_AudioSpec want{}, have{};
     want.freq = kSampleRate;
     want.format = AUDIO_S16SYS;
@@ -152,8 +180,11 @@ class SdlBackend final : public Backend {
     want.callback = &SdlBackend::audio_callback;
     want.userdata = this;
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio_) SDL_PauseAudioDevice(audio_, 0);
+    if (!audio_) return no_audio();
+    SDL_PauseAudioDevice(audio_, 0);
   }
+
+  void no_audio() { host_.record("audio", std::string("no sound device, silent: ") + SDL_GetError()); }
 
   static void audio_callback(void* self_ptr, Uint8* stream, int length) {
     auto* self = static_cast<SdlBackend*>(self_ptr);
@@ -277,6 +308,7 @@ class SdlBackend final : public Backend {
   SDL_Texture* texture_ = nullptr;
   int texture_w_ = 0, texture_h_ = 0;
   SDL_AudioDeviceID audio_ = 0;
+  bool audio_tried_ = false;
   std::atomic<int> speaker_hz_{0};
   std::atomic<int> beep_samples_{0};
   double phase_ = 0;

@@ -29,6 +29,7 @@ struct WindowHost {
   int (*mouse_pointer)();
   int (*video_mode)();
   std::optional<uint16_t> (*key_word_for_name)(std::string_view name);
+  void (*record)(std::string_view kind, std::string_view detail);
 };
 
 // The window library's one exported object, found by the name kWindowEntry.

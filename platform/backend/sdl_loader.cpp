@@ -10,6 +10,7 @@
 #include "platform/backend/sdl.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/record.h"
 
 namespace platform {
 namespace {
@@ -47,8 +48,8 @@ const WindowLibrary& window_library() {
 }  // namespace
 
 std::unique_ptr<Backend> make_sdl_backend(int scale) {
-  static const WindowHost host{&render_picture, &screen_generation, &mouse_pointer_visible,
-                               &mouse_pointer,  &video_mode,        &key_word_for_name};
+  static const WindowHost host{&render_picture, &screen_generation, &mouse_pointer_visible, &mouse_pointer,
+                               &video_mode,     &key_word_for_name, &record};
   return window_library().open(scale, host);
 }
 
