@@ -1,6 +1,7 @@
 #include "platform/backend/sdl.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <cmath>
@@ -11,7 +12,6 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "platform/screen.h"
 
 namespace platform {
 namespace {
@@ -35,6 +35,23 @@ constexpr const char* kHand[16] = {
     "#...#..........#", " #.............#", "  #............#", "  #...........# ",
     "   #..........# ", "   #.........#  ", "    #........#  ", "    ##########  ",
 };
+
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+// alsa-lib writes every failed probe of a machine without a sound card to standard error,
+// eight lines and more. Its error handler is set in the very library that SDL uses (one
+// copy per process, whether SDL links it or loads it later), which stays loaded for good.
+void quiet_alsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return true;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+      set(&ignore_alsa_error);
+    return true;
+  }();
+  (void)done;
+}
 
 // SDL scan codes and the key names of key_word_for_name.
 std::optional<std::string> key_name(SDL_Scancode sc, bool num_lock) {
@@ -87,7 +104,7 @@ std::optional<std::string> key_name(SDL_Scancode sc, bool num_lock) {
 
 class SdlBackend final : public Backend {
  public:
-  explicit SdlBackend(int scale) {
+  SdlBackend(int scale, const WindowHost& host) : host_(host) {
     // Ctrl-C and kill end the process as they do any other program; only the window's
     // close button becomes a key (Alt+F4).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -100,7 +117,6 @@ class SdlBackend final : public Backend {
     if (!renderer_) throw std::runtime_error(SDL_GetError());
     SDL_ShowCursor(SDL_DISABLE);
     start_ms_ = SDL_GetTicks64();
-    open_audio();
   }
 
   ~SdlBackend() override {
@@ -138,13 +154,24 @@ class SdlBackend final : public Backend {
     }
   }
 
-  void speaker(int hz) override { speaker_hz_.store(hz); }
-  void beep() override { beep_samples_.store(kSampleRate * kBeepMs / 1000); }
+  void speaker(int hz) override {
+    if (hz > 0) open_audio();
+    speaker_hz_.store(hz);
+  }
+  void beep() override {
+    open_audio();
+    beep_samples_.store(kSampleRate * kBeepMs / 1000);
+  }
   void present() override { present_if_changed(); }
 
  private:
+  // The sound device, opened at the first sound, once. Without one the program goes on
+  // silently; the log says why.
   void open_audio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound on this machine: run silent
+    if (audio_tried_) return;
+    audio_tried_ = true;
+    quiet_alsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return no_audio();
     SDL_AudioSpec want{}, have{};
     want.freq = kSampleRate;
     want.format = AUDIO_S16SYS;
@@ -153,8 +180,11 @@ class SdlBackend final : public Backend {
     want.callback = &SdlBackend::audio_callback;
     want.userdata = this;
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio_) SDL_PauseAudioDevice(audio_, 0);
+    if (!audio_) return no_audio();
+    SDL_PauseAudioDevice(audio_, 0);
   }
+
+  void no_audio() { host_.record("audio", std::string("no sound device, silent: ") + SDL_GetError()); }
 
   static void audio_callback(void* self_ptr, Uint8* stream, int length) {
     auto* self = static_cast<SdlBackend*>(self_ptr);
@@ -225,8 +255,8 @@ class SdlBackend final : public Backend {
     if (shift) full = "Shift+" + full;
     if (ctrl) full = "Ctrl+" + full;
     if (alt) full = "Alt+" + full;
-    auto word = key_word_for_name(full);
-    if (!word) word = key_word_for_name(*name);  // a modifier the key has no code for
+    auto word = host_.key_word_for_name(full);
+    if (!word) word = host_.key_word_for_name(*name);  // a modifier the key has no code for
     if (!word) return false;
     input.keys.push_back(*word);
     if (input.keys.size() > 15) input.keys.pop_front();  // the BIOS buffer holds 15 keys
@@ -234,12 +264,12 @@ class SdlBackend final : public Backend {
   }
 
   void present_if_changed() {
-    const uint64_t generation = screen_generation();
+    const uint64_t generation = host_.screen_generation();
     if (generation == shown_generation_ && !pointer_moved_ && !force_present_) return;
     shown_generation_ = generation;
     pointer_moved_ = force_present_ = false;
-    Picture picture = render_picture();
-    if (mouse_pointer_visible() && video_mode() == kModeGraphics) draw_pointer(picture);
+    Picture picture = host_.render_picture();
+    if (host_.mouse_pointer_visible() && host_.video_mode() == kModeGraphics) draw_pointer(picture);
     if (!texture_ || picture.width != texture_w_ || picture.height != texture_h_) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture.width,
@@ -260,8 +290,9 @@ class SdlBackend final : public Backend {
     SDL_GetMouseState(&x0, &y0);
     float lx = 0, ly = 0;
     SDL_RenderWindowToLogical(renderer_, x0, y0, &lx, &ly);
-    const auto& shape = mouse_pointer() == kPointerHand ? kHand : kArrow;
-    const int hot_x = mouse_pointer() == kPointerHand ? 5 : 0;
+    const bool hand = host_.mouse_pointer() == kPointerHand;
+    const auto& shape = hand ? kHand : kArrow;
+    const int hot_x = hand ? 5 : 0;
     for (int r = 0; r < 16; ++r)
       for (int c = 0; c < 16; ++c) {
         const char p = shape[r][c];
@@ -271,11 +302,13 @@ class SdlBackend final : public Backend {
       }
   }
 
+  const WindowHost& host_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int texture_w_ = 0, texture_h_ = 0;
   SDL_AudioDeviceID audio_ = 0;
+  bool audio_tried_ = false;
   std::atomic<int> speaker_hz_{0};
   std::atomic<int> beep_samples_{0};
   double phase_ = 0;
@@ -286,8 +319,13 @@ class SdlBackend final : public Backend {
   int quiet_polls_ = 0;
 };
 
+std::unique_ptr<Backend> open_window(int scale, const WindowHost& host) {
+  return std::make_unique<SdlBackend>(std::max(1, scale), host);
+}
+
 }  // namespace
-
-std::unique_ptr<Backend> make_sdl_backend(int scale) { return std::make_unique<SdlBackend>(std::max(1, scale)); }
-
 }  // namespace platform
+
+// What the loader looks up by name (kWindowEntry).
+extern "C" __attribute__((visibility("default"))) const platform::WindowLibrary tarnwel_window_library{
+    &platform::open_window};
