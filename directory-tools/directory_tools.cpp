@@ -22,6 +22,7 @@ constexpr int32_t kNameLength = 12;
 constexpr int32_t kPrintable = 1;
 constexpr int32_t kRootSlash = 3;  // the last "\" of "C:\" is its third character
 constexpr char kArrow = 26;
+constexpr size_t kBoxColumns = 76;  // the widest line that keeps the input box on the screen
 
 // The stop alert after the bell: program_title + "||" + message, one button.
 void stop_alert(const std::string& message, const char* button = "_Abort") {
@@ -105,7 +106,8 @@ void make_directory_flow() {
   if (!browser::vars().browser_accepted) return aborted_alert();
   d.box_title = t.program_title;
   d.box_line1.clear();
-  d.box_line2 = "[Path :" + t.current_path + "]";
+  // A deep path is shortened as the browser's path line is, so that the box stays on the screen.
+  d.box_line2 = "[Path :" + browser::shortened_path(t.current_path, kBoxColumns - 8) + "]";
   d.box_line3 = "Enter new Directory name:";
   t.input_prompt = std::string{kArrow} + " ";
   input_box(kNameLength, kPrintable, "");

@@ -10,6 +10,7 @@
 
 #include "platform/fat/test_images.h"
 #include "platform/program_runs.h"
+#include "toolbox/test_support.h"
 
 namespace directory_tools {
 namespace {
@@ -162,6 +163,36 @@ TEST_F(DirectoryTools, RefusedOnAWriteProtectedDisk) {
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back(), c.alert);
   }
+}
+
+// The input box of a deep directory: its path line is shortened as the browser's is, so
+// the box stays inside the screen; the new directory still lands where it was listed.
+TEST_F(DirectoryTools, ADeepPathKeepsTheInputBoxOnTheScreen) {
+  std::string dos = "A:\\", mtools;
+  for (int level = 1; level <= 8; ++level) {
+    const std::string name = "LEVEL00" + std::to_string(level);
+    mtools += (mtools.empty() ? "" : "/") + name;
+    dos += name + "\\";
+    mmd(image('A'), mtools);
+  }
+  ASSERT_EQ(dos.size(), 75u);
+  // DOS keeps a current directory of 64 characters at most: the browser goes the last two
+  // levels down.
+  const std::string sixth = dos.substr(0, 3 + 6 * 9 - 1);
+  auto r = run("make-directory", sixth,
+               "key Down Enter\nkey Down Enter\n" + std::string(kStarBox) + kPause + "shot box\ntype NEW\nkey Enter",
+               "make-deep");
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  // 76 characters: "A:\", "..." and the path's last 62, in black on the grey panel.
+  const std::string line = "[Path :A:\\..." + dos.substr(dos.size() - 62) + "]";
+  ASSERT_EQ(line.size(), 76u);
+  constexpr int kBlack = 0, kGrey = 7;
+  const platform::Picture box = r.shot("box");
+  EXPECT_TRUE(toolbox::testing::picture_shows_text(box, 320 - 4 * 76, 110, line, kBlack, kGrey));
+  EXPECT_TRUE(toolbox::testing::picture_area_is(box, 0, 46, 7, 184, kBlack));  // left of the panel
+  EXPECT_TRUE(toolbox::testing::picture_area_is(box, 637, 46, 639, 184, kBlack));  // right of it
+  EXPECT_EQ(mdir_names(image('A'), mtools), (Names{"NEW"}));
+  expect_clean('A');
 }
 
 TEST_F(DirectoryTools, DeleteDirectory) {

@@ -119,6 +119,22 @@ TEST_F(ClusterConverter, FourSectorClustersOfAHardDisk) {
         {{"drive", "D=" + hard.path}});
 }
 
+// A 16-bit volume with four reserved sectors and no "FAT" signature converts with its
+// own layout once it holds a file, and is refused as empty before that.
+TEST_F(ClusterConverter, WithoutTheSignatureOnlyAnEmptyDiskIsRefused) {
+  const ImageSpec image = disk::testing::make_volume(folder_.file("d.img"), 16, 4);
+  disk::testing::patch_volume(image, 0x36, std::string(8, ' '));
+  const RunOptions with_d = {{"drive", "D=" + image.path}};
+  const ProgramRun r = run("cluster-converter", "key d\nkey Enter\n", with_d);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.details("alert"), std::vector<std::string>{alert_detail(
+                                    kTitle + " - Cluster/Sector||*unknown* - disk probably empty!", "_Abort", 1)});
+  platform::fat::testing::write_file(folder_.file("one.txt"), "one cluster");
+  platform::fat::testing::mcopy_in(image, folder_.file("one.txt"), "ONE.TXT");
+  const long long first = data_start(image);
+  check('d', false, {{"c", "3", cluster_result("3", first + 4)}}, with_d);
+}
+
 TEST_F(ClusterConverter, RefusalsEndTheProgram) {
   const ImageSpec bad = platform::fat::testing::make_floppy(folder_.file("b.img"));
   disk::testing::patch_volume(bad, 0x0D, std::string(1, '\0'));

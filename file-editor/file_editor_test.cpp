@@ -99,12 +99,16 @@ class FileEditorRun : public ::testing::Test {
   }
 
   // A run with A: current on `current` (the floppy) and C: on the host folder.
-  ProgramRun run(const std::string& script, const std::string& current = "A:\\") {
-    ProgramRun r = platform::testing::run_suite_program(
-        "file-editor", script,
-        {{"drive", "A=" + image_.path}, {"drive", "C=" + folder_.file("c")}, {"current", current},
-         {"printer", printer_file()}, {"date", "2024-12-10"}},
-        folder_.path());
+  // `printer`: the printer option, the printer file when empty.
+  ProgramRun run(const std::string& script, const std::string& current = "A:\\", const std::string& printer = "",
+                 const platform::testing::ProgramOptions& extra = {}) {
+    platform::testing::ProgramOptions options = {{"drive", "A=" + image_.path},
+                                                 {"drive", "C=" + folder_.file("c")},
+                                                 {"current", current},
+                                                 {"printer", printer.empty() ? printer_file() : printer},
+                                                 {"date", "2024-12-10"}};
+    options.insert(options.end(), extra.begin(), extra.end());
+    ProgramRun r = platform::testing::run_suite_program("file-editor", script, options, folder_.path());
     EXPECT_EQ(r.exit_code, 0) << r.output;
     platform::testing::keep_shots_for_review(
         r, "file-editor-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -242,6 +246,49 @@ TEST_F(FileEditorRun, ChangesStayUntilWrittenOrGivenUp) {
   EXPECT_EQ(ft::mtype(image_, "E1000.BIN"), files_["E1000.BIN"]);
 }
 
+// A write or a print that fails while the editor runs is shown and the editor goes on with
+// the change unwritten: the next print shows it, and a later write can still save it.
+TEST_F(FileEditorRun, FailedWritesAndPrintsKeepTheChanges) {
+  struct Case {
+    const char* name;
+    const char* printer;     // "" for the printer file
+    const char* read_only;   // drives
+    const char* attribute;   // mattrib for E1000.BIN, "" for none
+    const char* script;      // after the change at byte 0
+    Strings alerts;          // after the change
+    bool written;
+  };
+  const std::string write_protected = kTitle + "||Write-protect error!\t_Abort\t1";
+  const std::string not_ready = kTitle + "||Printer not ready!\t_Abort\t1";
+  const Case cases[] = {
+      {"a write-protected disk", "", "A", "", "key w\nkey Enter\nkey Enter\nkey p\nkey Esc\nkey y\n",
+       {kWriteAlert + "1", write_protected, kDiscardAlert + "1"}, false},
+      {"a read-only file", "", "", "+r", "key w\nkey Enter\nkey Enter\nkey p\nkey Esc\nkey y\n",
+       {kWriteAlert + "1", kTitle + "||Access denied!\t_Abort\t1", kDiscardAlert + "1"}, false},
+      {"a printer failing while printing", "/dev/full", "", "", "key p\nkey Enter\nkey w\nkey Enter\nkey Esc\n",
+       {not_ready, kWriteAlert + "1"}, true},
+      {"no printer", "none", "", "", "key p\nkey Enter\nkey w\nkey Enter\nkey Esc\n", {not_ready, kWriteAlert + "1"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh_disks();
+    if (*c.attribute) ft::must_run("mattrib -i " + image_.mtools() + " " + c.attribute + " ::/E1000.BIN");
+    platform::testing::ProgramOptions extra;
+    if (*c.read_only) extra.push_back({"readonly", c.read_only});
+    const ProgramRun r = run(answers("h", "s") + open_row(kE1000) + "click 66 50\ntype AB\nkey Enter\n" + c.script,
+                             "A:\\", c.printer, extra);
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    std::string changed = files_["E1000.BIN"];
+    changed[0] = '\xAB';
+    EXPECT_EQ(ft::mtype(image_, "E1000.BIN"), c.written ? changed : files_["E1000.BIN"]);
+    if (std::string(c.printer).empty()) {
+      EXPECT_EQ(printed(), printed_window("e1000.bin", changed, 0));
+    }
+    expect_image_clean();
+  }
+}
+
 TEST_F(FileEditorRun, EmptyFileIsNeitherEditedNorDumped) {
   const ProgramRun edit = run(answers("h", "s") + open_row(kEmpty) + "key Enter\n");
   EXPECT_EQ(edit.details("alert"), Strings{kTitle + "||File has zero bytes! \t_Abort\t1"});
@@ -316,6 +363,15 @@ TEST_F(FileEditorRun, FileDumpsToPrinterAndDisk) {
       EXPECT_EQ(printed(), expected);
     }
   }
+}
+
+// The file dump checks the printer first, as every print does: nothing is printed and the
+// program ends normally.
+TEST_F(FileEditorRun, FileDumpToAPrinterThatIsNotReady) {
+  const ProgramRun r = run(answers("h", "p") + "key End\nkey Enter\nkey Enter\ntype 40\nkey Enter\nkey Enter\n",
+                           "A:\\", "none");
+  EXPECT_EQ(r.details("alert"), Strings{kTitle + "||Printer not ready!\t_Abort\t1"});
+  EXPECT_EQ(r.count("bell"), 1);
 }
 
 TEST_F(FileEditorRun, RefusedDumpAnswers) {
