@@ -114,7 +114,7 @@ TEST_F(CommandLines, RightOnesStart) {
       "--machine n2.machine",
       "--log new.log --final-shot final.png --shots folder --script empty.script",
       "--scale=8 --no-mouse --host-free 0 --dos-free-memory 540K --ems-pages 0 --ems-fail-after 3",
-      "--disk-fault A=80,02,read --printer none",
+      "--disk-fault A=10,04,read,2878-2880 --disk-fault C=80,02 --printer none",
   };
   for (const char* arguments : cases) {
     SCOPED_TRACE(arguments);
