@@ -12,8 +12,6 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "platform/record.h"
-#include "platform/screen.h"
 
 namespace platform {
 namespace {
@@ -106,7 +104,7 @@ std::optional<std::string> key_name(SDL_Scancode sc, bool num_lock) {
 
 class SdlBackend final : public Backend {
  public:
-  explicit SdlBackend(int scale) {
+  SdlBackend(int scale, const WindowHost& host) : host_(host) {
     // Ctrl-C and kill end the process as they do any other program; only the window's
     // close button becomes a key (Alt+F4).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -186,7 +184,7 @@ class SdlBackend final : public Backend {
     SDL_PauseAudioDevice(audio_, 0);
   }
 
-  static void no_audio() { record("audio", std::string("no sound device, silent: ") + SDL_GetError()); }
+  void no_audio() { host_.record("audio", std::string("no sound device, silent: ") + SDL_GetError()); }
 
   static void audio_callback(void* self_ptr, Uint8* stream, int length) {
     auto* self = static_cast<SdlBackend*>(self_ptr);
@@ -257,8 +255,8 @@ class SdlBackend final : public Backend {
     if (shift) full = "Shift+" + full;
     if (ctrl) full = "Ctrl+" + full;
     if (alt) full = "Alt+" + full;
-    auto word = key_word_for_name(full);
-    if (!word) word = key_word_for_name(*name);  // a modifier the key has no code for
+    auto word = host_.key_word_for_name(full);
+    if (!word) word = host_.key_word_for_name(*name);  // a modifier the key has no code for
     if (!word) return false;
     input.keys.push_back(*word);
     if (input.keys.size() > 15) input.keys.pop_front();  // the BIOS buffer holds 15 keys
@@ -266,12 +264,12 @@ class SdlBackend final : public Backend {
   }
 
   void present_if_changed() {
-    const uint64_t generation = screen_generation();
+    const uint64_t generation = host_.screen_generation();
     if (generation == shown_generation_ && !pointer_moved_ && !force_present_) return;
     shown_generation_ = generation;
     pointer_moved_ = force_present_ = false;
-    Picture picture = render_picture();
-    if (mouse_pointer_visible() && video_mode() == kModeGraphics) draw_pointer(picture);
+    Picture picture = host_.render_picture();
+    if (host_.mouse_pointer_visible() && host_.video_mode() == kModeGraphics) draw_pointer(picture);
     if (!texture_ || picture.width != texture_w_ || picture.height != texture_h_) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture.width,
@@ -292,8 +290,9 @@ class SdlBackend final : public Backend {
     SDL_GetMouseState(&x0, &y0);
     float lx = 0, ly = 0;
     SDL_RenderWindowToLogical(renderer_, x0, y0, &lx, &ly);
-    const auto& shape = mouse_pointer() == kPointerHand ? kHand : kArrow;
-    const int hot_x = mouse_pointer() == kPointerHand ? 5 : 0;
+    const bool hand = host_.mouse_pointer() == kPointerHand;
+    const auto& shape = hand ? kHand : kArrow;
+    const int hot_x = hand ? 5 : 0;
     for (int r = 0; r < 16; ++r)
       for (int c = 0; c < 16; ++c) {
         const char p = shape[r][c];
@@ -303,6 +302,7 @@ class SdlBackend final : public Backend {
       }
   }
 
+  const WindowHost& host_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -319,8 +319,13 @@ class SdlBackend final : public Backend {
   int quiet_polls_ = 0;
 };
 
+std::unique_ptr<Backend> open_window(int scale, const WindowHost& host) {
+  return std::make_unique<SdlBackend>(std::max(1, scale), host);
+}
+
 }  // namespace
-
-std::unique_ptr<Backend> make_sdl_backend(int scale) { return std::make_unique<SdlBackend>(std::max(1, scale)); }
-
 }  // namespace platform
+
+// What the loader looks up by name (kWindowEntry).
+extern "C" __attribute__((visibility("default"))) const platform::WindowLibrary tarnwel_window_library{
+    &platform::open_window};

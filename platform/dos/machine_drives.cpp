@@ -1,7 +1,11 @@
 // The drive table and printer from the machine's options; the layer's start and stop.
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "platform/dos/private/state.h"
 #include "platform/drives.h"
@@ -62,17 +66,53 @@ void set_current(const std::string& value) {
   state().current_drive = name.drive;
 }
 
+// The whole of `text` as a number of that base; FALSE for anything else.
+template <typename Number>
+bool whole_number(std::string_view text, Number& value, int base) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value, base);
+  return !text.empty() && error == std::errc() && stop == end;
+}
+
+std::vector<std::string_view> comma_fields(std::string_view text) {
+  std::vector<std::string_view> fields;
+  for (size_t from = 0;;) {
+    const size_t comma = text.find(',', from);
+    fields.push_back(text.substr(from, comma - from));
+    if (comma == std::string_view::npos) return fields;
+    from = comma + 1;
+  }
+}
+
+// "L=AH,AL[,read|write][,FIRST-LAST]": AH and AL in hex, the sectors in decimal.
 Fault parse_fault(const std::string& value, int& drive, bool& reads, bool& writes) {
+  const auto refuse = [&] {
+    bad_option("--disk-fault wants L=AH,AL[,read|write][,FIRST-LAST], AH and AL in hex: " + value);
+  };
   drive = value.empty() ? -1 : letter_index(value[0]);
-  unsigned ah = 0, al = 0;
-  char scope[8] = {};
-  const int fields = drive < 0 ? 0 : std::sscanf(value.c_str() + 1, "=%2x,%2x,%7s", &ah, &al, scope);
-  const std::string which = scope;
-  if (fields < 2 || (fields == 3 && which != "read" && which != "write"))
-    bad_option("--disk-fault wants L=AH,AL[,read|write] in hex: " + value);
-  reads = which != "write";
-  writes = which != "read";
-  return Fault{true, static_cast<uint8_t>(ah), static_cast<uint8_t>(al)};
+  if (drive < 0 || value.size() < 2 || value[1] != '=') refuse();
+  const std::vector<std::string_view> fields = comma_fields(std::string_view(value).substr(2));
+  Fault fault;
+  fault.on = true;
+  if (fields.size() < 2 || fields.size() > 4 || fields[0].size() > 2 || fields[1].size() > 2 ||
+      !whole_number(fields[0], fault.ah, 16) || !whole_number(fields[1], fault.al, 16))
+    refuse();
+  reads = writes = true;
+  size_t next = 2;
+  if (next < fields.size() && (fields[next] == "read" || fields[next] == "write")) {
+    reads = fields[next] == "read";
+    writes = !reads;
+    ++next;
+  }
+  if (next < fields.size()) {
+    const std::string_view range = fields[next++];
+    const size_t dash = range.find('-');
+    if (dash == std::string_view::npos || !whole_number(range.substr(0, dash), fault.first, 10) ||
+        !whole_number(range.substr(dash + 1), fault.last, 10) || fault.first > fault.last)
+      refuse();
+  }
+  if (next != fields.size()) refuse();
+  return fault;
 }
 
 }  // namespace
@@ -121,9 +161,9 @@ void stop_dos() {
   state() = DosState{};
 }
 
-void inject_disk_fault(int drive, bool read, uint8_t ah, uint8_t al) {
+void inject_disk_fault(int drive, bool read, uint8_t ah, uint8_t al, uint32_t first, uint32_t last) {
   if (drive < 0 || drive > 25) return;
-  (read ? dos::state().read_faults : dos::state().write_faults)[drive] = dos::Fault{true, ah, al};
+  (read ? dos::state().read_faults : dos::state().write_faults)[drive] = dos::Fault{true, ah, al, first, last};
 }
 
 void clear_disk_faults() {
