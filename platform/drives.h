@@ -5,7 +5,7 @@
 //                       floppy image, or a hard-disk image with a partition table, whose
 //                       first FAT partition is used), or a host directory. An image that
 //                       holds no FAT12/FAT16 volume of 512-byte sectors gives a drive of
-//                       sectors only.
+//                       sectors only. Any other kind of file (a FIFO, a device) is refused.
 //                       "drive L" alone, or an A: or B: image file that does not exist: a
 //                       drive without a disk (A: or B: only). Give it
 //                       once per drive. Default, when no drive is given at all: C: on the
@@ -42,12 +42,11 @@
 
 namespace platform {
 
-// The DOS layer's start and stop hooks (layers.cpp registers them): start builds the
-// drive table and printer from the options and installs the INT 21h, 25h, 26h and 17h
-// services; a bad option throws std::invalid_argument. Stop closes every channel and
-// every image.
-void start_dos(const MachineOptions& options);
-void stop_dos();
+// Declares the DOS layer's options and registers its start and stop hooks (layers.cpp
+// calls it): start builds the drive table and printer from the options and installs the
+// INT 21h, 25h, 26h and 17h services; a bad option throws std::invalid_argument. Stop
+// closes every channel and every image.
+void install_dos_layer();
 
 // For tests: every later absolute sector read (read TRUE) or write (FALSE) of a drive
 // (0 = A:) that touches a sector from first to last fails with these AH and AL until

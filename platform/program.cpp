@@ -65,6 +65,7 @@ int run_body(void (*body)(), bool window) {
 int run_program(int argc, char** argv, void (*body)()) {
   MachineOptions options;
   std::unique_ptr<Backend> chosen;
+  install_platform_layers();  // declares the layers' options
   try {
     options = MachineOptions::parse(argc, argv);
     chosen = choose_backend(options);
@@ -76,7 +77,6 @@ int run_program(int argc, char** argv, void (*body)()) {
               << "); run headless with --script FILE" << std::endl;
     return 2;
   }
-  install_platform_layers();
   try {
     start_machine(options, std::move(chosen));
   } catch (const std::invalid_argument& e) {
@@ -85,7 +85,8 @@ int run_program(int argc, char** argv, void (*body)()) {
     return 2;
   }
   const int code = run_body(body, !headless(options));
-  if (options.has("final-shot")) save_screenshot(options.get("final-shot"));
+  if (options.has("final-shot") && !save_screenshot(options.get("final-shot")))
+    std::cerr << "tarnwel: --final-shot " << options.get("final-shot") << ": cannot be written" << std::endl;
   stop_machine();
   return code;
 }

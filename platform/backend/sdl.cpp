@@ -19,8 +19,22 @@ namespace {
 constexpr int kSampleRate = 44100;
 constexpr int kBeepHz = 880;
 constexpr int kBeepMs = 120;
-// How long an idle poll gives the processor away: short enough that keys feel instant.
+// How long an idle poll waits for input where the video driver can wait for events: one
+// timer tick, so that a program watching the clock sees it move as before.
+constexpr int kIdleWaitMs = 55;
+// How long an idle poll sleeps where the driver cannot wait: short enough that keys feel
+// instant (or a tick, where no user input can come).
 constexpr int kIdleSleepMs = 10;
+
+// How an idle poll gives the processor away.
+enum class IdleWait { kForEvent, kSleepTick, kSleepBriefly };
+
+IdleWait idle_wait_of_driver() {
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "x11" || driver == "wayland") return IdleWait::kForEvent;
+  if (driver == "dummy" || driver == "offscreen") return IdleWait::kSleepTick;
+  return IdleWait::kSleepBriefly;  // SDL would poll every millisecond for these
+}
 
 // Pointer shapes, 16 rows of up to 16 columns: '#' outline, '.' fill.
 constexpr const char* kArrow[16] = {
@@ -117,6 +131,7 @@ class SdlBackend final : public Backend {
     if (!renderer_) throw std::runtime_error(SDL_GetError());
     SDL_ShowCursor(SDL_DISABLE);
     start_ms_ = SDL_GetTicks64();
+    idle_wait_ = idle_wait_of_driver();
   }
 
   ~SdlBackend() override {
@@ -137,8 +152,7 @@ class SdlBackend final : public Backend {
     // Nothing came: the program is idle. Show the picture, then give the processor away.
     if (++quiet_polls_ < 3) return;
     present_if_changed();
-    SDL_Delay(kIdleSleepMs);
-    if (drain_events(input)) quiet_polls_ = 0;
+    if (wait_for_events(input)) quiet_polls_ = 0;
   }
 
   double elapsed_ticks() override { return (SDL_GetTicks64() - start_ms_) * kTicksPerSecond / 1000.0; }
@@ -204,6 +218,19 @@ class SdlBackend final : public Backend {
       if (self->phase_ >= 1) self->phase_ -= 1;
       out[i] = self->phase_ < 0.5 ? 3000 : -3000;
     }
+  }
+
+  // Gives the processor away until input comes or for a while; TRUE when an event came
+  // that the program may want to see.
+  bool wait_for_events(InputState& input) {
+    if (idle_wait_ != IdleWait::kForEvent) {
+      SDL_Delay(idle_wait_ == IdleWait::kSleepTick ? kIdleWaitMs : kIdleSleepMs);
+      return drain_events(input);
+    }
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, kIdleWaitMs)) return false;
+    const bool wanted = handle(event, input);
+    return drain_events(input) || wanted;
   }
 
   bool drain_events(InputState& input) {
@@ -317,6 +344,7 @@ class SdlBackend final : public Backend {
   bool pointer_moved_ = false;
   bool force_present_ = true;
   int quiet_polls_ = 0;
+  IdleWait idle_wait_ = IdleWait::kSleepBriefly;
 };
 
 std::unique_ptr<Backend> open_window(int scale, const WindowHost& host) {
