@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kReplace = 1;
 constexpr size_t kShownColumns = 22;
-constexpr size_t kPathHead = 3, kPathTail = 16;
+constexpr size_t kPathHead = 3;
 
 // The first 22 columns of a listing row, blank-padded (a row left empty by an
 // interrupted read still covers what was drawn there before).
@@ -117,12 +117,17 @@ void draw_browser_window(int32_t x, int32_t y, const std::string& title) {
   draw_plain_button(std::string(1, '\x1F'), down_arrow_rect(x, y));
 }
 
+std::string shortened_path(const std::string& path, size_t columns) {
+  if (path.size() <= columns) return path;
+  const std::string dots = "...";
+  return path.substr(0, kPathHead) + dots + path.substr(path.size() - (columns - kPathHead - dots.size()));
+}
+
 void draw_path_line(int32_t x, int32_t y) {
   const auto& t = toolbox::vars();
   const std::string& path = t.current_path;
-  std::string text = path;
-  if (path.size() <= kShownColumns) text.resize(kShownColumns, ' ');
-  else text = path.substr(0, kPathHead) + "..." + path.substr(path.size() - kPathTail);
+  std::string text = shortened_path(path, kShownColumns);
+  text.resize(kShownColumns, ' ');
   platform::set_write_mode(kReplace);
   platform::set_colors(t.color_text, t.color_button);
   platform::draw_text(x + t.box_size + 6, y + t.char_height + 2, text);

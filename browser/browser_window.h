@@ -51,8 +51,12 @@ void set_browser_start_values();
 // window without its contents; every program passes program_title as the title.
 void draw_browser_window(int32_t x, int32_t y, const std::string& title);
 
+// A path longer than `columns` (at least 7) characters as its first 3 characters, "..."
+// and its last columns - 6 (C:\...HA\DELTA\); a shorter one unchanged.
+std::string shortened_path(const std::string& path, size_t columns);
+
 // current_path in the path panel, in color_text on color_button: padded with blanks to
-// 22 characters, or, when longer, its first 3 characters, "..." and its last 16.
+// 22 characters, or, when longer, shortened_path to 22 (the first 3, "..." and the last 16).
 void draw_path_line(int32_t x, int32_t y);
 
 // The 24 visible rows in black on light grey (color_background on color_button).

@@ -22,6 +22,7 @@ constexpr int32_t kNameLength = 12;
 constexpr int32_t kPrintable = 1;
 constexpr int32_t kRootSlash = 3;  // the last "\" of "C:\" is its third character
 constexpr char kArrow = 26;
+constexpr size_t kBoxColumns = 76;  // the widest line that keeps the input box on the screen
 
 // The stop alert after the bell: program_title + "||" + message, one button.
 void stop_alert(const std::string& message, const char* button = "_Abort") {
@@ -35,6 +36,24 @@ void aborted_alert() {
   auto& v = toolbox::vars();
   platform::bell();
   v.dialog_choice = platform::alert_box(platform::kIconStop, v.program_title + " aborted!!!", 1, "_OK!");
+}
+
+// DOS's reason for refusing a directory, as the alert's last line.
+std::string refusal_reason(int dos_error) {
+  switch (dos_error) {
+    case 2: return "File not found";
+    case 3: return "Path not found";
+    case 5: return "Access denied";
+    case 15: return "Invalid drive";
+    case 16: return "Attempt to remove the current directory";
+    case 19: return "Disk is write-protected";
+    default: return "DOS error " + std::to_string(dos_error);
+  }
+}
+
+// After DOS refused: what was refused and why, then the program ends as after success.
+void refusal_alert(const std::string& what, int dos_error) {
+  stop_alert(what + "|" + refusal_reason(dos_error), "_OK!");
 }
 
 // The window, the guarded read of current_path and the listing, then the browser; FALSE
@@ -77,8 +96,7 @@ void delete_directory_flow() {
   toolbox::vars().alert_text = t.program_title + "||Delete " + name + "!|Are you sure?";
   toolbox::vars().dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Yes|_No");
   if (t.dialog_choice != 1) return;
-  // What DOS answers is not examined: a refused removal shows nothing more.
-  platform::remove_directory(name);
+  if (const int e = platform::remove_directory(name)) refusal_alert("Can not delete " + name + "!", e);
 }
 
 void make_directory_flow() {
@@ -88,15 +106,18 @@ void make_directory_flow() {
   if (!browser::vars().browser_accepted) return aborted_alert();
   d.box_title = t.program_title;
   d.box_line1.clear();
-  d.box_line2 = "[Path :" + t.current_path + "]";
+  // A deep path is shortened as the browser's path line is, so that the box stays on the screen.
+  d.box_line2 = "[Path :" + browser::shortened_path(t.current_path, kBoxColumns - 8) + "]";
   d.box_line3 = "Enter new Directory name:";
   t.input_prompt = std::string{kArrow} + " ";
   input_box(kNameLength, kPrintable, "");
   if (d.input_answer.empty()) return;
-  // The new directory lies in the listed one: a name that leads elsewhere creates nothing.
-  // What DOS answers is not examined: a refused creation shows nothing.
-  if (names_another_place(d.input_answer)) return;
-  platform::make_directory(t.current_path + d.input_answer);
+  // The new directory lies in the listed one: a name that leads elsewhere is refused as a
+  // path DOS would not find there.
+  const std::string path = t.current_path + d.input_answer;
+  constexpr int kPathNotFound = 3;
+  const int e = names_another_place(d.input_answer) ? kPathNotFound : platform::make_directory(path);
+  if (e) refusal_alert("Can not create " + path + "!", e);
 }
 
 void delete_directory_main() {

@@ -10,6 +10,7 @@
 
 #include "platform/fat/test_images.h"
 #include "platform/program_runs.h"
+#include "toolbox/test_support.h"
 
 namespace directory_tools {
 namespace {
@@ -92,6 +93,7 @@ TEST_F(DirectoryTools, MakeDirectory) {
     Names names;            // what that directory then holds
     std::string alert;      // the alert's text, "" when none
   };
+  const std::string refused = "Make Directory||Can not create A:\\";
   const Case cases[] = {
       {"root by the star box", kStarBox + std::string(kPause) + "shot box\ntype NEW\nkey Enter", "", with(kRoot, "NEW"),
        ""},
@@ -107,11 +109,15 @@ TEST_F(DirectoryTools, MakeDirectory) {
        {"NEW"}, ""},
       {"an empty answer", kStarBox + std::string(kPause) + "key Enter", "", kRoot, ""},
       {"Esc only clears the field", kStarBox + std::string(kPause) + "type XYZ\nkey Esc Enter", "", kRoot, ""},
-      // Refused names create nothing and, as DOS's answer is not examined, show nothing.
-      {"an existing name", kStarBox + std::string(kPause) + "type DIR\nkey Enter", "", kRoot, ""},
-      {"a wildcard", kStarBox + std::string(kPause) + "type A*B\nkey Enter", "", kRoot, ""},
-      {"a path", "key Enter\n" + std::string(kStarBox) + kPause + "type ..\\UP\nkey Enter", "", kRoot, ""},
-      {"a name too long", kStarBox + std::string(kPause) + "type LONGERTHAN8\nkey Enter", "", kRoot, ""},
+      // Refused names create nothing and say why.
+      {"an existing name", kStarBox + std::string(kPause) + "type DIR\nkey Enter\nshot refused\nkey Enter", "", kRoot,
+       refused + "DIR!|Access denied"},
+      {"a wildcard", kStarBox + std::string(kPause) + "type A*B\nkey Enter\nkey Enter", "", kRoot,
+       refused + "A*B!|Path not found"},
+      {"a path", "key Enter\n" + std::string(kStarBox) + kPause + "type ..\\UP\nkey Enter\nkey Enter", "", kRoot,
+       "Make Directory||Can not create A:\\DIR\\..\\UP!|Path not found"},
+      {"a name too long", kStarBox + std::string(kPause) + "type LONGERTHAN8\nkey Enter\nkey Enter", "", kRoot,
+       refused + "LONGERTHAN8!|Path not found"},
       {"cancelled by Esc", "key Esc\nshot aborted\nkey Enter", "", kRoot, "Make Directory aborted!!!"},
       {"cancelled by the right button", "click 60 100 right" + std::string(kPause) + "key Enter", "", kRoot, "Make Directory aborted!!!"},
   };
@@ -129,18 +135,64 @@ TEST_F(DirectoryTools, MakeDirectory) {
     } else {
       ASSERT_EQ(alerts.size(), 1u);
       EXPECT_EQ(alerts[0].substr(0, alerts[0].find('\t')), c.alert);
+      EXPECT_EQ(alerts[0].substr(alerts[0].find('\t')), "\t_OK!\t1");
     }
     expect_clean(on_d ? 'D' : 'A');
     EXPECT_EQ(r.shot("final").height, 400);  // ended in text mode
   }
 }
 
-TEST_F(DirectoryTools, MakeDirectoryOnAWriteProtectedDisk) {
-  auto r = run("make-directory", "A:\\", kStarBox + std::string(kPause) + "type NEW\nkey Enter", "make-readonly",
-               {{"readonly", "A"}});
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(mdir_names(image('A'), ""), kRoot);
-  EXPECT_TRUE(r.details("alert").empty());
+TEST_F(DirectoryTools, RefusedOnAWriteProtectedDisk) {
+  const struct {
+    const char* program;
+    std::string script;
+    std::string alert;
+  } cases[] = {
+      {"make-directory", kStarBox + std::string(kPause) + "type NEW\nkey Enter\nkey Enter",
+       "Make Directory||Can not create A:\\NEW!|Disk is write-protected\t_OK!\t1"},
+      {"delete-directory", "key Down Enter\n" + std::string(kStarBox) + "\nkey y\nkey Enter",
+       "Delete Directory||Can not delete A:\\EMPTY!|Disk is write-protected\t_OK!\t1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    SetUp();
+    auto r = run(c.program, "A:\\", c.script, std::string(c.program) + "-readonly", {{"readonly", "A"}});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(mdir_names(image('A'), ""), kRoot);
+    const auto alerts = r.details("alert");
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts.back(), c.alert);
+  }
+}
+
+// The input box of a deep directory: its path line is shortened as the browser's is, so
+// the box stays inside the screen; the new directory still lands where it was listed.
+TEST_F(DirectoryTools, ADeepPathKeepsTheInputBoxOnTheScreen) {
+  std::string dos = "A:\\", mtools;
+  for (int level = 1; level <= 8; ++level) {
+    const std::string name = "LEVEL00" + std::to_string(level);
+    mtools += (mtools.empty() ? "" : "/") + name;
+    dos += name + "\\";
+    mmd(image('A'), mtools);
+  }
+  ASSERT_EQ(dos.size(), 75u);
+  // DOS keeps a current directory of 64 characters at most: the browser goes the last two
+  // levels down.
+  const std::string sixth = dos.substr(0, 3 + 6 * 9 - 1);
+  auto r = run("make-directory", sixth,
+               "key Down Enter\nkey Down Enter\n" + std::string(kStarBox) + kPause + "shot box\ntype NEW\nkey Enter",
+               "make-deep");
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  // 76 characters: "A:\", "..." and the path's last 62, in black on the grey panel.
+  const std::string line = "[Path :A:\\..." + dos.substr(dos.size() - 62) + "]";
+  ASSERT_EQ(line.size(), 76u);
+  constexpr int kBlack = 0, kGrey = 7;
+  const platform::Picture box = r.shot("box");
+  EXPECT_TRUE(toolbox::testing::picture_shows_text(box, 320 - 4 * 76, 110, line, kBlack, kGrey));
+  EXPECT_TRUE(toolbox::testing::picture_area_is(box, 0, 46, 7, 184, kBlack));  // left of the panel
+  EXPECT_TRUE(toolbox::testing::picture_area_is(box, 637, 46, 639, 184, kBlack));  // right of it
+  EXPECT_EQ(mdir_names(image('A'), mtools), (Names{"NEW"}));
+  expect_clean('A');
 }
 
 TEST_F(DirectoryTools, DeleteDirectory) {
@@ -171,9 +223,8 @@ TEST_F(DirectoryTools, DeleteDirectory) {
        "Delete Directory||Can not delete ROOT dir!\t_Abort\t1"},
       {"an empty root", "E:\\", row_click(0) + "\nkey Enter", 'E', "", {},
        "Delete Directory||Can not delete ROOT dir!\t_Abort\t1"},
-      // DOS refuses to remove the current directory; that answer is not examined.
-      {"the current directory", "A:\\KEEP", std::string(kStarBox) + "\nkey Enter", 'A', "", kRoot,
-       "Delete Directory||Delete A:\\KEEP!|Are you sure?\t_Yes|_No\t1"},
+      {"the current directory", "A:\\KEEP", std::string(kStarBox) + "\nkey Enter\nshot current\nkey Enter", 'A', "",
+       kRoot, "Delete Directory||Can not delete A:\\KEEP!|Attempt to remove the current directory\t_OK!\t1"},
       {"cancelled", "A:\\", "key Down Enter Esc\nkey Enter", 'A', "", kRoot, "Delete Directory aborted!!!\t_OK!\t1"},
   };
   for (const Case& c : cases) {

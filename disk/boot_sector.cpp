@@ -1,9 +1,12 @@
 #include "disk/boot_sector.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "disk/disk_error.h"
@@ -41,6 +44,8 @@ std::string hex_byte(uint8_t value) {
 }
 
 // --- Telling a 12-bit FAT from a 16-bit one by its first sector ------------------------------
+//
+// Only for boot sectors whose fields do not allow the count of data clusters.
 //
 // Both forms begin with two reserved entries: the media byte followed by 1-bits. In a
 // 12-bit FAT they fill bytes 1-3 (F0h FFh FFh), in a 16-bit FAT bytes 1-4 (F8h FFh FFh FFh;
@@ -138,6 +143,61 @@ std::string first_byte_after_ones(std::string_view sector) {
   return "FF";
 }
 
+// --- The FAT type from the count of data clusters ------------------------------------------
+
+// A volume of fewer data clusters than this has a 12-bit FAT, one of more a 16-bit FAT.
+constexpr uint32_t kFat16SmallestClusterCount = 4085;
+
+// The fields as the unsigned numbers the boot sector holds.
+uint32_t unsigned_word(int16_t field) { return static_cast<uint16_t>(field); }
+
+// The count of data clusters: the sectors behind the root directory, whose size is rounded
+// up to whole sectors, in whole clusters. Nothing when bytes per sector or sectors per
+// cluster is 0.
+std::optional<uint32_t> data_cluster_count() {
+  const auto& d = vars();
+  const uint32_t sector_size = unsigned_word(d.bytes_per_sector);
+  if (sector_size == 0 || d.sectors_per_cluster == 0) return std::nullopt;
+  const uint64_t root_sectors = (uint64_t{unsigned_word(d.root_entries)} * 32 + sector_size - 1) / sector_size;
+  const uint64_t data_start =
+      unsigned_word(d.reserved_sectors) + uint64_t{d.fat_count} * unsigned_word(d.sectors_per_fat) + root_sectors;
+  const uint64_t total = static_cast<uint32_t>(d.total_sectors);
+  return total > data_start ? static_cast<uint32_t>((total - data_start) / d.sectors_per_cluster) : 0;
+}
+
+// The first FAT sector: behind the reserved sectors (sector 1 when the boot sector counts none).
+int32_t first_fat_sector() {
+  const int32_t reserved = static_cast<int32_t>(unsigned_word(vars().reserved_sectors));
+  return reserved != 0 ? reserved : 1;
+}
+
+// The bytes of the FAT that hold the entries of the data clusters 2 to clusters + 1, as
+// [first, end) byte offsets from the start of the FAT.
+std::pair<uint64_t, uint64_t> data_entry_bytes(bool fat16, uint32_t clusters) {
+  const uint64_t last = uint64_t{clusters} + 1;
+  return fat16 ? std::pair<uint64_t, uint64_t>{4, 2 * last + 2} : std::pair<uint64_t, uint64_t>{3, 3 * last / 2 + 2};
+}
+
+// Reads the FAT from its first sector on with `read_sector` until an entry of a data
+// cluster is not 0 (an allocated cluster) or the entries end. TRUE when one was found.
+// The examination stops at a failed read, judging the bytes that read left; sector_buffer
+// and current_sector then hold the last sector read.
+bool fat_holds_allocated_cluster(bool fat16, uint32_t clusters, const std::function<void()>& read_sector) {
+  auto& d = vars();
+  const auto [first, end] = data_entry_bytes(fat16, clusters);
+  const uint64_t fat_end = uint64_t{unsigned_word(d.sectors_per_fat)} * unsigned_word(d.bytes_per_sector);
+  const uint64_t last = std::min(end, fat_end);
+  uint64_t offset = 0;  // of sector_buffer in the FAT
+  for (d.current_sector = first_fat_sector();; ++d.current_sector) {
+    read_sector();
+    const std::string& sector = d.sector_buffer;
+    for (uint64_t at = std::max(first, offset); at < std::min(last, offset + sector.size()); ++at)
+      if (sector[static_cast<size_t>(at - offset)] != '\0') return true;
+    offset += sector.size();
+    if (!d.read_ok || sector.empty() || offset >= last) return false;
+  }
+}
+
 void show_empty_disk_alert() {
   auto& d = vars();
   platform::clear_screen(toolbox::vars().color_background);
@@ -146,26 +206,45 @@ void show_empty_disk_alert() {
   d.read_ok = false;
 }
 
-void decode_boot_sector(Form form, const std::function<void()>& read_first_fat_sector) {
+// "FAT12" or "FAT16" at the start of the file-system type; "FAT" and blanks names no width.
+bool has_fat_signature(std::string_view type) { return type.starts_with("FAT12") || type.starts_with("FAT16"); }
+
+void set_empty_disk_text(Form form) {
+  if (form == Form::kStrict) show_empty_disk_alert();
+  else vars().fat_type_text = kEmptyDiskText;
+}
+
+// A boot sector too damaged to count its clusters: the FAT type judged from the first FAT
+// sector's bytes alone.
+void judge_first_fat_sector(Form form, const std::function<void()>& read_first_fat_sector) {
+  auto& d = vars();
+  d.current_sector = first_fat_sector();
+  read_first_fat_sector();
+  if (form == Form::kStrict && !d.read_ok) return;
+  if (first_byte_after_ones(d.sector_buffer) != "00") {
+    d.fat_type_text = fat_type_of_first_fat_sector(d.sector_buffer.substr(0, kExaminedBytes));
+  } else {
+    set_empty_disk_text(form);
+  }
+}
+
+void decode_boot_sector(Form form, const std::function<void()>& read_fat_sector) {
   auto& d = vars();
   const std::string boot = d.sector_buffer;
   copy_parameters(boot);
   if (form != Form::kNoLabel) copy_serial_and_label(boot);
   d.fat_type_text = bytes_at(boot, 0x36, 8);
-  if (d.fat_type_text.starts_with("FAT")) {
+  if (has_fat_signature(d.fat_type_text)) {
     d.fat_type_text = d.fat_type_text.substr(3, 2) + "-bit";
     return;
   }
-  d.current_sector = 1;
-  read_first_fat_sector();
+  const std::optional<uint32_t> clusters = data_cluster_count();
+  if (!clusters) return judge_first_fat_sector(form, read_fat_sector);
+  const bool fat16 = *clusters >= kFat16SmallestClusterCount;
+  const bool allocated = fat_holds_allocated_cluster(fat16, *clusters, read_fat_sector);
   if (form == Form::kStrict && !d.read_ok) return;
-  if (first_byte_after_ones(d.sector_buffer) != "00") {
-    d.fat_type_text = fat_type_of_first_fat_sector(d.sector_buffer.substr(0, kExaminedBytes));
-  } else if (form == Form::kStrict) {
-    show_empty_disk_alert();
-  } else {
-    d.fat_type_text = kEmptyDiskText;
-  }
+  if (allocated) d.fat_type_text = fat16 ? "16-bit" : "12-bit";
+  else set_empty_disk_text(form);
 }
 
 int32_t drive_of_current_letter() { return toolbox::vars().current_drive_letter - 64; }

@@ -6,11 +6,15 @@
 // bytes_per_sector 512) and decodes only when read_ok is TRUE. The decoder takes whatever
 // bytes lie at the fields' offsets; bytes beyond the end of a short buffer read as 00h.
 //
-// The FAT type comes from the file-system type at 36h ("FAT12   " gives "12-bit"). A boot
-// sector without that signature makes the decoder read the first FAT sector (sector 1,
-// current_sector = 1 afterwards, sector_buffer holding it) and judge the FAT from it:
-// "*unknown* - disk probably empty" when no cluster seems allocated, else "12-bit" or
-// "16-bit". The forms differ in the drive and read of that fallback.
+// The FAT type comes from the file-system type at 36h: "FAT12   " gives "12-bit", "FAT16   "
+// "16-bit". Without one of these signatures ("FAT" and blanks included) the decoder counts
+// the volume's data clusters as the FAT format does: fewer than 4085 give "12-bit", 4085
+// and more "16-bit". It then reads the FAT from its first sector (sector reserved_sectors)
+// on until it finds an allocated cluster; a FAT without any gives "*unknown* - disk
+// probably empty". sector_buffer and current_sector hold the last FAT sector read. A boot
+// sector too damaged for the count (bytes per sector or sectors per cluster 0) has its FAT
+// judged by the first FAT sector's bytes alone. The forms differ in the drive and read of
+// these FAT reads.
 #pragma once
 
 #include <cstdint>

@@ -208,58 +208,118 @@ const Form kForms[] = {
     {"read_boot_parameters_strict()", [] { read_boot_parameters_strict(); }},
 };
 
-// Floppies and hard disks in several states of filling, their "FAT" signature blanked
-// out: the decoder reads the first FAT sector and judges the FAT by it.
-TEST_F(BootSector, WithoutTheSignatureTheFirstFatSectorTellsTheType) {
+uint32_t volume_word(const ImageSpec& image, uint32_t offset) {
+  const std::string bytes = volume_bytes(image, 0, 512);
+  return static_cast<uint8_t>(bytes[offset]) | static_cast<uint8_t>(bytes[offset + 1]) << 8;
+}
+
+// The first sector of cluster 2, from the image's own boot sector.
+uint32_t data_start_of(const ImageSpec& image) {
+  return volume_word(image, 0x0E) + 2 * volume_word(image, 0x16) + volume_word(image, 0x11) * 32 / 512;
+}
+
+std::string le_word(uint32_t value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
+
+// Volumes of both FAT types, with one and with four reserved sectors, in several states
+// of filling, their "FAT" signature blanked out: the type comes from the count of data
+// clusters, and the FAT read where it lies tells an empty disk.
+TEST_F(BootSector, WithoutTheSignatureTheClusterCountTellsTheType) {
   struct Case {
     const char* name;
-    bool hard_disk;
-    std::vector<std::pair<std::string, size_t>> files;  // name and size; size 0 makes a directory
-    std::string patch_fat;                               // bytes over the first FAT sector's start
-    const char* type;
+    int fat_bits = 12, reserved = 1;
+    std::vector<std::pair<std::string, size_t>> files = {};  // name and size; size 0 makes a directory
+    std::vector<std::pair<uint32_t, std::string>> fat_patches = {};  // (FAT offset, bytes)
+    std::string type_field = "        ";  // the bytes at 36h
+    int data_clusters = 0;         // > 0: total sectors patched so that the volume has this many
+    int sectors_per_cluster = -1;  // >= 0: patched into the boot sector
+    const char* type = "";
   };
   const Case cases[] = {
-      {"empty floppy", false, {}, "", kEmpty},
-      {"floppy with a chain from cluster 2", false, {{"BIG.BIN", 3000}}, "", "12-bit"},
-      {"floppy with one one-cluster file", false, {{"SMALL.TXT", 100}}, "", "12-bit"},
-      {"floppy with a one-cluster file, then a chain", false, {{"SMALL.TXT", 100}, {"BIG.BIN", 3000}}, "", "12-bit"},
-      {"floppy with a directory and three files",
-       false,
-       {{"SUB", 0}, {"ONE.TXT", 10}, {"TWO.TXT", 20}, {"BIG.BIN", 5000}},
-       "",
-       "12-bit"},
-      {"floppy with a bad cluster", false, {{"BIG.BIN", 3000}}, "\xF0\xFF\xFF\xF7\x4F", "12-bit"},
-      {"empty hard disk", true, {}, "", kEmpty},
-      {"hard disk with a chain from cluster 2", true, {{"BIG.BIN", 9000}}, "", "16-bit"},
-      {"hard disk with a one-cluster file, then a chain", true, {{"SMALL.TXT", 100}, {"BIG.BIN", 9000}}, "",
-       "16-bit"},
-      {"hard disk with a directory and three files",
-       true,
-       {{"SUB", 0}, {"ONE.TXT", 10}, {"TWO.TXT", 20}, {"BIG.BIN", 20000}},
-       "",
-       "16-bit"},
-      {"hard disk marked not cleanly shut down", true, {{"BIG.BIN", 9000}}, "\xF8\xFF\xFF\x7F", "16-bit"},
-      // The run of end marks stops at the free entry of cluster 3, which reads as empty.
-      {"hard disk with one one-cluster file", true, {{"SMALL.TXT", 100}}, "", kEmpty},
+      {.name = "empty floppy", .type = kEmpty},
+      {.name = "floppy with a chain from cluster 2", .files = {{"BIG.BIN", 3000}}, .type = "12-bit"},
+      {.name = "floppy with one one-cluster file", .files = {{"SMALL.TXT", 100}}, .type = "12-bit"},
+      {.name = "floppy with a directory and three files",
+       .files = {{"SUB", 0}, {"ONE.TXT", 10}, {"TWO.TXT", 20}, {"BIG.BIN", 5000}},
+       .type = "12-bit"},
+      {.name = "floppy with a bad cluster",
+       .files = {{"BIG.BIN", 3000}},
+       .fat_patches = {{0, "\xF0\xFF\xFF\xF7\x4F"}},
+       .type = "12-bit"},
+      {.name = "empty 12-bit volume with four reserved sectors", .reserved = 4, .type = kEmpty},
+      {.name = "12-bit volume with four reserved sectors and one one-cluster file",
+       .reserved = 4,
+       .files = {{"SMALL.TXT", 100}},
+       .type_field = "FAT     ",
+       .type = "12-bit"},
+      {.name = "empty hard disk", .fat_bits = 16, .reserved = 4, .type = kEmpty},
+      {.name = "hard disk with one one-cluster file",
+       .fat_bits = 16,
+       .reserved = 4,
+       .files = {{"SMALL.TXT", 100}},
+       .type = "16-bit"},
+      {.name = "hard disk with a fragmented chain, \"FAT\" and blanks at 36h",
+       .fat_bits = 16,
+       .reserved = 4,
+       .files = {{"A.TXT", 100}, {"B.TXT", 100}, {"C.TXT", 100}, {"BIG.BIN", 30000}},
+       .type_field = "FAT     ",
+       .type = "16-bit"},
+      {.name = "hard disk marked not cleanly shut down",
+       .fat_bits = 16,
+       .reserved = 4,
+       .files = {{"BIG.BIN", 9000}},
+       .fat_patches = {{0, "\xF8\xFF\xFF\x7F"}},
+       .type = "16-bit"},
+      {.name = "empty 16-bit volume with one reserved sector", .fat_bits = 16, .type = kEmpty},
+      {.name = "16-bit volume with one reserved sector and one one-cluster file",
+       .fat_bits = 16,
+       .files = {{"SMALL.TXT", 100}},
+       .type = "16-bit"},
+      // The entries of clusters 700 and 2000 lie in the third and sixth FAT sectors.
+      {.name = "hard disk whose only allocated cluster is 700",
+       .fat_bits = 16,
+       .reserved = 4,
+       .fat_patches = {{1400, "\xFF\xFF"}},
+       .type = "16-bit"},
+      {.name = "floppy whose only allocated cluster is 2000", .fat_patches = {{3000, "\xFF\x0F"}}, .type = "12-bit"},
+      // The count alone decides, whatever mkfs.fat chose.
+      {.name = "a 16-bit FAT on 4084 data clusters",
+       .fat_bits = 16,
+       .reserved = 4,
+       .files = {{"BIG.BIN", 9000}},
+       .data_clusters = 4084,
+       .type = "12-bit"},
+      {.name = "a 16-bit FAT on 4085 data clusters",
+       .fat_bits = 16,
+       .reserved = 4,
+       .files = {{"BIG.BIN", 9000}},
+       .data_clusters = 4085,
+       .type = "16-bit"},
+      // No count without sectors per cluster: the first FAT sector's bytes are judged.
+      {.name = "hard disk without sectors per cluster",
+       .fat_bits = 16,
+       .reserved = 4,
+       .files = {{"BIG.BIN", 9000}},
+       .sectors_per_cluster = 0,
+       .type = "16-bit"},
+      {.name = "floppy without sectors per cluster", .files = {{"BIG.BIN", 3000}}, .sectors_per_cluster = 0,
+       .type = "12-bit"},
   };
   int serial = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = folder->file("disk" + std::to_string(++serial) + ".img");
-    const ImageSpec image = c.hard_disk ? testing::make_labelled_hard_disk(path, 20, "0000ABCD", "DISK")
-                                        : testing::make_labelled_floppy(path, "0000ABCD", "DISK");
+    const ImageSpec image = testing::make_volume(folder->file("disk" + std::to_string(++serial) + ".img"), c.fat_bits, c.reserved);
     for (const auto& [name, size] : c.files) {
       if (size == 0)
         mmd(image, name);
       else
         put(image, name, size);
     }
-    const int reserved = c.hard_disk ? 4 : 1;
-    testing::patch_volume(image, 0x36, "        ");
-    testing::patch_volume(image, reserved * 512, c.patch_fat);
-    // The fallback reads sector 1, the first FAT sector of a disk with one reserved sector;
-    // on the hard disk with four, the FAT is moved there for the test.
-    if (c.hard_disk) testing::patch_volume(image, 512, volume_bytes(image, reserved, 512));
+    testing::patch_volume(image, 0x36, c.type_field);
+    for (const auto& [offset, bytes] : c.fat_patches) testing::patch_volume(image, c.reserved * 512 + offset, bytes);
+    if (c.data_clusters > 0) {
+      testing::patch_volume(image, 0x13, le_word(data_start_of(image) + 4 * c.data_clusters + 3));
+    }
+    if (c.sectors_per_cluster >= 0) testing::patch_volume(image, 0x0D, std::string(1, char(c.sectors_per_cluster)));
     for (const Form& form : kForms) {
       SCOPED_TRACE(form.name);
       DiskMachine machine("key Enter\n", {{"drive", "A=" + image.path}});
@@ -268,8 +328,13 @@ TEST_F(BootSector, WithoutTheSignatureTheFirstFatSectorTellsTheType) {
       form.decode();
       const bool strict = form.name == std::string("read_boot_parameters_strict()");
       EXPECT_EQ(vars().fat_type_text, c.type + std::string(strict && c.type == std::string(kEmpty) ? "!" : ""));
-      EXPECT_EQ(vars().current_sector, 1);
-      EXPECT_EQ(vars().sector_buffer, volume_bytes(image, 1, 512));
+      // The FAT was read from where it lies; sector_buffer holds the last sector read.
+      EXPECT_GE(vars().current_sector, c.reserved);
+      EXPECT_LT(vars().current_sector, c.reserved + static_cast<int>(volume_word(image, 0x16)));
+      if (c.fat_patches.empty() && c.type != std::string(kEmpty)) {
+        EXPECT_EQ(vars().current_sector, c.reserved);
+      }
+      EXPECT_EQ(vars().sector_buffer, volume_bytes(image, vars().current_sector, 512));
     }
   }
 }

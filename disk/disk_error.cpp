@@ -1,9 +1,11 @@
 #include "disk/disk_error.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/dialogs.h"
+#include "platform/errors.h"
 #include "platform/sound.h"
 #include "toolbox/state.h"
 
@@ -48,6 +50,24 @@ void build_disk_error_text() {
   auto& v = toolbox::vars();
   v.alert_text = std::string(text_of(kBiosStatus, v.register_block.ah()));
   v.alert_text += text_of(kDosError, v.register_block.al());
+}
+
+void build_file_error_text(int error_number) {
+  constexpr int kFirstCritical = 19, kLastCritical = 31;
+  auto& v = toolbox::vars();
+  const int code = -error_number;
+  if (code >= kFirstCritical && code <= kLastCritical) {
+    v.alert_text = std::string(text_of(kDosError, static_cast<uint8_t>(code - kFirstCritical)).substr(1));
+    return;
+  }
+  switch (error_number) {
+    case -2: v.alert_text = "File not found!"; break;
+    case -3: v.alert_text = "Path not found!"; break;
+    case -4: v.alert_text = "Too many open files!"; break;
+    case -5: v.alert_text = "Access denied!"; break;
+    case platform::error::kDiskFull: v.alert_text = "Disk full!"; break;
+    default: v.alert_text = "Error " + std::to_string(error_number) + "!"; break;
+  }
 }
 
 void show_disk_error_alert() {

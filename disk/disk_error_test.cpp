@@ -51,6 +51,20 @@ TEST(BuildDiskErrorText, BiosStatusThenDosErrorOnANewLine) {
   }
 }
 
+TEST(BuildFileErrorText, CriticalErrorsInTheirWordsOthersInOurs) {
+  const std::pair<int, const char*> cases[] = {
+      {-19, "Write-protect error!"}, {-21, "Drive not ready!"}, {-31, "General fault!"},
+      {-5, "Access denied!"},        {61, "Disk full!"},        {-2, "File not found!"},
+      {-18, "Error -18!"},           {-32, "Error -32!"},
+  };
+  DiskMachine machine;
+  for (const auto& [number, text] : cases) {
+    SCOPED_TRACE(number);
+    build_file_error_text(number);
+    EXPECT_EQ(toolbox::vars().alert_text, text);
+  }
+}
+
 TEST(DiskErrorAlert, TitleEmptyLineAndMessageWithAbort) {
   struct Case {
     const char* key;

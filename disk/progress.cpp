@@ -71,19 +71,31 @@ void draw_bar() {
                            d.progress_y2 - 12);
 }
 
-void show_progress_box(int32_t screen_width, int32_t screen_height, int pause) {
+// The inputs of the bar and the percentage as they are now.
+DiskVars::ShownProgress progress_inputs() {
   const auto& d = vars();
   const auto& v = toolbox::vars();
+  return {d.progress_percent, d.progress_x1, d.progress_y2, d.progress_box_width, d.progress_bar_height,
+          d.color_progress_bar, v.color_accent, v.color_dark, v.color_background, v.char_height,
+          platform::font_height(), platform::screen_generation()};
+}
+
+void show_progress_box(int32_t screen_width, int32_t screen_height, int pause) {
+  auto& d = vars();
+  const auto& v = toolbox::vars();
   if (d.progress_percent == 0) draw_progress_box(screen_width, screen_height);
+  // The same bar and percentage over what this drew last, untouched since: nothing changes.
+  const bool unchanged = d.progress_percent != 100 && progress_inputs() == d.progress_shown;
   platform::set_write_mode(kTransparent);
-  draw_bar();
+  if (!unchanged) draw_bar();
   platform::set_write_mode(kReplace);
   const int32_t text_y = d.progress_y2 - 10 - d.progress_bar_height + v.char_height;
   if (d.progress_percent < 55)
     platform::set_colors(v.color_accent, v.color_dark);
   else
     platform::set_colors(v.color_background, d.color_progress_bar);
-  toolbox::draw_text_centered(std::to_string(d.progress_percent) + "%", kTextCenterX, text_y);
+  if (!unchanged) toolbox::draw_text_centered(std::to_string(d.progress_percent) + "%", kTextCenterX, text_y);
+  d.progress_shown = progress_inputs();
   if (d.progress_percent != 100) return;
   draw_bar();
   platform::set_colors(v.color_background, d.color_progress_bar);

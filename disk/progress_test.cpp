@@ -148,6 +148,27 @@ TEST(ShowProgress, AFreshBoxCoversTheOldOneAtTheSamePlace) {
   EXPECT_TRUE(shows_text(320 - 4 * 11, 242, "Sectors 2-3", kBlue, kGrey));
 }
 
+// A call with the percentage already shown leaves the screen untouched; but whatever was
+// drawn over the box in between is drawn over again, as is a new percentage.
+TEST(ShowProgress, ARepeatedPercentageRedrawsOnlyWhatChanged) {
+  ProgressMachine machine;
+  vars().progress_text = "Reading|Sectors 1-9";
+  show_percent(0);
+  show_percent(60);
+  const std::vector<uint8_t> at_60 = platform::framebuffer();
+  const uint64_t generation = platform::screen_generation();
+  show_percent(60);
+  EXPECT_EQ(platform::screen_generation(), generation);
+  platform::set_first_color(kRed);
+  platform::fill_rectangle(300, 252, 340, 268);  // inside the bar, under the text
+  show_percent(60);
+  EXPECT_EQ(platform::framebuffer(), at_60);
+  show_percent(61);
+  EXPECT_TRUE(shows_text(320 - 4 * 3, 267, "61%", kBlack, kLightBlue));
+  EXPECT_EQ(platform::first_color(), kBlack);
+  EXPECT_EQ(platform::second_color(), kLightBlue);
+}
+
 TEST(ShowProgress, PercentagesOutsideTheRangeKeepTheBarInItsTrough) {
   ProgressMachine machine;
   vars().progress_text = "A";

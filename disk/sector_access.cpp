@@ -15,6 +15,9 @@ constexpr uint16_t kPacketForm = 0xFFFF;  // CX of a large-disk request
 constexpr int32_t kLargestCount = 0xFFFE;  // FFFFh in CX would mean a packet
 // What DOS answers a request of a wrong structure length: bad command, AL 05h.
 constexpr uint8_t kBadCommand = 0x01, kBadRequestLength = 0x05;
+// What DOS answers a classic request on a volume of more than FFFFh sectors: bad address
+// mark, unknown media type.
+constexpr uint8_t kBadAddressMark = 0x02, kUnknownMedia = 0x07;
 
 uint16_t low_word(int32_t value) { return static_cast<uint16_t>(value); }
 
@@ -46,14 +49,17 @@ void finish_request() {
   }
 }
 
-// Fails a request that cannot be sent, as DOS fails one of a wrong structure length.
-void refuse_request() {
+// Fails a request that cannot be sent, as DOS fails one of a wrong structure length (or
+// with the status given).
+void refuse_request(uint8_t ah = kBadCommand, uint8_t al = kBadRequestLength) {
   auto& r = toolbox::vars().register_block;
-  r.set_ah(kBadCommand);
-  r.set_al(kBadRequestLength);
+  r.set_ah(ah);
+  r.set_al(al);
   r.set_carry(true);
   finish_request();
 }
+
+bool classic_form(int32_t drive) { return drive == 1 || drive == 2; }
 
 bool count_fits(int32_t count) { return count >= 0 && count <= kLargestCount; }
 
@@ -63,14 +69,18 @@ bool buffer_fits(int32_t count, int64_t sector_size) {
   return count_fits(count) && bytes >= count && bytes < static_cast<int64_t>(platform::kStringLimit);
 }
 
-// The request itself: the classic form for A: and B:, the large-disk form from C: on.
+// The request itself: the classic form for A: and B:, the large-disk form from C: on. A
+// classic request for a sector that its 16-bit field cannot carry would reach another
+// sector: it is not sent, and fails as DOS fails a classic request on a volume that large.
 void send_request(int service, int32_t drive, int32_t count) {
   auto& d = vars();
   auto& r = toolbox::vars().register_block;
+  if (classic_form(drive) && (d.current_sector < 0 || d.current_sector > 0xFFFF))
+    return refuse_request(kBadAddressMark, kUnknownMedia);
   const platform::FarAddress buffer = platform::address_of(d.sector_buffer);
   platform::FarAddress request = buffer;
   r.cx = low_word(count);
-  if (drive != 1 && drive != 2) {
+  if (!classic_form(drive)) {
     d.disk_packet = make_disk_packet(d.current_sector, count, buffer);
     request = platform::address_of(d.disk_packet);
     r.cx = kPacketForm;

@@ -12,6 +12,10 @@
 // the request's size (blanks) before the request; sector_buffer keeps whatever the service
 // left in it after a failure.
 //
+// A classic request (A: or B:) for a current_sector outside 0..FFFFh is not sent either:
+// its 16-bit field would name another sector. It fails as DOS fails a classic request on
+// a volume of more than FFFFh sectors (carry, AH = 02h, AL = 07h), with the same alert.
+//
 // A request whose buffer could not be a string (below one byte per sector, or 32761 bytes
 // and more, as an absurd sector size or count would ask) or whose count is outside
 // 0..FFFEh is not sent: it fails at once as DOS fails a request of a wrong structure

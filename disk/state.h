@@ -55,6 +55,18 @@ struct DiskVars {
   int32_t progress_x1 = 0, progress_y1 = 0, progress_x2 = 0, progress_y2 = 0;
   int32_t progress_box_height = 0;
   std::string progress_line1, progress_line2;
+  // What the last call below 100 drew (its inputs and the screen generation after it): a
+  // call that would draw the same onto an untouched screen draws nothing.
+  struct ShownProgress {
+    int16_t percent = 0;
+    int32_t x1 = 0, y2 = 0;
+    int16_t box_width = 0, bar_height = 0, bar_color = 0;
+    int16_t accent = 0, dark = 0, background = 0, char_height = 0;
+    int font_height = 0;
+    uint64_t generation = 0;
+    bool operator==(const ShownProgress&) const = default;
+  };
+  ShownProgress progress_shown;
 
   // --- Scrollable text window --------------------------------------------------------------
   std::vector<std::string> text_lines;  // the lines from index 0

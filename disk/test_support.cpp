@@ -36,6 +36,13 @@ ImageSpec make_labelled_hard_disk(const std::string& path, int megabytes, const 
   return image;
 }
 
+ImageSpec make_volume(const std::string& path, int fat_bits, int reserved) {
+  const bool fat16 = fat_bits == 16;
+  must_run("mkfs.fat -C -a --invariant -F " + std::to_string(fat_bits) + " -R " + std::to_string(reserved) +
+           (fat16 ? " -s 4 " : " -s 1 ") + quote(path) + (fat16 ? " 20480" : " 1440"));
+  return {path, 0};
+}
+
 std::string volume_bytes(const ImageSpec& image, uint32_t sector, size_t count) {
   std::ifstream in(image.path, std::ios::binary);
   in.seekg(static_cast<std::streamoff>(image.offset + uint64_t{sector} * 512));

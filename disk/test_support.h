@@ -39,6 +39,11 @@ ImageSpec make_labelled_floppy(const std::string& path, const std::string& seria
 ImageSpec make_labelled_hard_disk(const std::string& path, int megabytes, const std::string& serial,
                                   const std::string& label);
 
+// An unpartitioned volume made by mkfs.fat with a 12-bit or 16-bit FAT and `reserved`
+// reserved sectors (not aligned, so that the count stays as given): 1440 KB with one
+// sector a cluster, or 20 MB with four.
+ImageSpec make_volume(const std::string& path, int fat_bits, int reserved);
+
 // `count` bytes of the volume from logical sector `sector`, read from the image file.
 std::string volume_bytes(const ImageSpec& image, uint32_t sector, size_t count);
 // Overwrites bytes of the volume from byte `offset` of it.

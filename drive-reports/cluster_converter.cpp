@@ -35,7 +35,9 @@ bool read_layout() {
   disk::read_boot_parameters_strict();
   if (!d.read_ok || !disk::cluster_size_usable()) return false;
   r.data_start_sector = d.root_start_sector + d.root_entries / 16;
-  r.max_cluster = (d.total_sectors - r.data_start_sector + 1) / d.sectors_per_cluster + 2;
+  // The last cluster that lies whole on the disk: the data area holds (total - data start)
+  // \ sectors per cluster clusters, numbered from 2.
+  r.max_cluster = (d.total_sectors - r.data_start_sector) / d.sectors_per_cluster + 1;
   return true;
 }
 

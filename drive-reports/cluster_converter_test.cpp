@@ -26,6 +26,13 @@ long long data_start(const ImageSpec& image) {
          number(f["max available root directory slots"]) / 16;
 }
 
+// The volume's sector count as minfo describes it.
+long long total_sectors(const ImageSpec& image) {
+  auto f = disk::testing::minfo_fields(image);
+  const long long small = f["small size"].empty() ? 0 : std::stoll(f["small size"]);
+  return small != 0 ? small : std::stoll(f["big size"]);
+}
+
 std::string cluster_result(const std::string& answer, long long sector) {
   return alert_detail(kTitle + "|| Cluster \x1A Sector|" + std::string(8 - answer.size(), ' ') + answer + " \x1A " +
                           std::to_string(sector),
@@ -75,32 +82,57 @@ class ClusterConverter : public DriveReportsTest {
 };
 
 TEST_F(ClusterConverter, FloppyBoundaries) {
-  // 2880 sectors, data from sector 33, one sector a cluster: clusters 2 to 2850 accepted.
+  // 2880 sectors, data from sector 33, one sector a cluster: clusters 2 to 2848 accepted,
+  // the last one in sector 2879.
   ASSERT_EQ(data_start(floppy_), 33);
+  ASSERT_EQ(total_sectors(floppy_), 2880);
   const std::string out_of_range = alert_detail(kTitle + "||Out of Range ...", "Abort", 1);
   check('a', true,
         {{"c", "2", cluster_result("2", 33)},
-         {"c", "2850", cluster_result("2850", 2881)},
+         {"c", "2848", cluster_result("2848", 2879)},
          {"s", "33", sector_result("33", 2)},
          {"s", "2879", sector_result("2879", 2848)},
          {"Esc", "1000", sector_result("1000", 969)},
          {"s", "32", out_of_range},
          {"s", "2880", out_of_range},
          {"c", "1", out_of_range},
-         {"c", "2851", out_of_range}});
+         {"c", "2849", out_of_range}});
 }
 
 TEST_F(ClusterConverter, FourSectorClustersOfAHardDisk) {
   const ImageSpec hard = disk::testing::make_labelled_hard_disk(folder_.file("d.img"), 16, "0BADF00D", "HARDDISK");
   const long long first = data_start(hard);
   const std::string a = std::to_string(first), b = std::to_string(first + 3), c = std::to_string(first + 4);
+  // The last cluster that ends on the disk is accepted, the next one is not.
+  const long long last = (total_sectors(hard) - first) / 4 + 1;
+  const long long last_start = first + 4 * (last - 2);
+  ASSERT_LE(last_start + 3, total_sectors(hard) - 1);
+  const std::string l = std::to_string(last), beyond = std::to_string(last + 1);
   check('d', false,
         {{"s", a, sector_result(a, 2)},
          {"s", b, sector_result(b, 2)},
          {"s", c, sector_result(c, 3)},
          {"c", "3", cluster_result("3", first + 4)},
-         {"c", "8000", cluster_result("8000", first + 4 * 7998)}},
+         {"c", "8000", cluster_result("8000", first + 4 * 7998)},
+         {"c", l, cluster_result(l, last_start)},
+         {"c", beyond, alert_detail(kTitle + "||Out of Range ...", "Abort", 1)}},
         {{"drive", "D=" + hard.path}});
+}
+
+// A 16-bit volume with four reserved sectors and no "FAT" signature converts with its
+// own layout once it holds a file, and is refused as empty before that.
+TEST_F(ClusterConverter, WithoutTheSignatureOnlyAnEmptyDiskIsRefused) {
+  const ImageSpec image = disk::testing::make_volume(folder_.file("d.img"), 16, 4);
+  disk::testing::patch_volume(image, 0x36, std::string(8, ' '));
+  const RunOptions with_d = {{"drive", "D=" + image.path}};
+  const ProgramRun r = run("cluster-converter", "key d\nkey Enter\n", with_d);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.details("alert"), std::vector<std::string>{alert_detail(
+                                    kTitle + " - Cluster/Sector||*unknown* - disk probably empty!", "_Abort", 1)});
+  platform::fat::testing::write_file(folder_.file("one.txt"), "one cluster");
+  platform::fat::testing::mcopy_in(image, folder_.file("one.txt"), "ONE.TXT");
+  const long long first = data_start(image);
+  check('d', false, {{"c", "3", cluster_result("3", first + 4)}}, with_d);
 }
 
 TEST_F(ClusterConverter, RefusalsEndTheProgram) {

@@ -146,6 +146,33 @@ TEST_F(DriveInfo, RootEntriesAndMissingGeometryAreReportedAsTheyStand) {
   EXPECT_NE(text.find("\r\nMax Root Directories:    100\r\n"), std::string::npos) << text;
 }
 
+// Volumes whose boot sector lacks the "FAT" signature, with one and four reserved
+// sectors: the report names the FAT type that fsck.fat finds, and a volume without any
+// allocated cluster is "probably empty".
+TEST_F(DriveInfo, WithoutTheSignatureTheFatTypeIsTheOneFsckFinds) {
+  platform::fat::testing::write_file(folder_.file("one.txt"), "one cluster");
+  int serial = 0;
+  for (const int bits : {12, 16}) {
+    for (const int reserved : {1, 4}) {
+      for (const bool empty : {true, false}) {
+        SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(reserved) + " reserved" +
+                     (empty ? ", empty" : ", one file"));
+        const ImageSpec image = disk::testing::make_volume(folder_.file(std::to_string(++serial) + ".img"), bits, reserved);
+        if (!empty) platform::fat::testing::mcopy_in(image, folder_.file("one.txt"), "ONE.TXT");
+        disk::testing::patch_volume(image, 0x36, "FAT     ");
+        const std::string fsck = disk::testing::fsck_report(image);
+        ASSERT_NE(fsck.find("FATs, " + std::to_string(bits) + " bit entries"), std::string::npos) << fsck;
+        const ProgramRun r = run("drive-info", "key d\nkey d\n", {{"drive", "D=" + image.path}});
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        const std::string text = host_file(host_c_, "drive_d.dta");
+        const std::string type = empty ? "*unknown* - disk probably empty" : std::to_string(bits) + "-bit";
+        EXPECT_NE(text.find("\r\nFAT type:                " + type + "\r\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\r\nBoot Sectors (reserved): " + std::to_string(reserved) + "\r\n"), std::string::npos);
+      }
+    }
+  }
+}
+
 TEST_F(DriveInfo, RefusalsEndWithoutAReport) {
   struct Case {
     const char* name;

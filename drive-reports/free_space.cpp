@@ -144,6 +144,8 @@ void choose_compact_panel_drive() {
     const int key_word = platform::read_key_word();
     const char t = static_cast<char>(std::toupper(key_word & 0xFF));
     if (key_word != 0 && t >= 'A' && t <= 'Z') done = take_drive(t - 'A');
+    // Esc and Alt+F4 (the window's close button) leave without a drive, as the right button does.
+    if (key_word == platform::keys::kEsc || key_word == platform::keys::kAltF4) done = true;
     const platform::MouseState m = platform::mouse_state();
     if (m.buttons == platform::kRightButton) done = true;
     if (m.buttons != platform::kLeftButton) continue;

@@ -20,8 +20,8 @@ void show_free_space();
 
 void draw_compact_drive_panel();
 // A letter key of an existing drive or a left click on its button chooses it (the button
-// flashes); a missing drive rings the bell; the right button ends without a choice; other
-// keys, Esc included, do nothing. Leaves drive_number and drive_chosen.
+// flashes); a missing drive rings the bell; the right button, Esc and Alt+F4 end without a
+// choice; other keys do nothing. Leaves drive_number and drive_chosen.
 void choose_compact_panel_drive();
 
 // A raised button with a centred label ("&" underlines the next letter). With drive_check,

@@ -68,13 +68,18 @@ TEST_F(FreeSpace, KilobytesUpTo3000ThenMegabytes) {
   EXPECT_TRUE(shows_box(r.shot("box"), "FREE SPACE on Drive C:", " 32M [33554432 bytes]"));
 }
 
-TEST_F(FreeSpace, MissingDrivesRingEscIsIgnoredTheRightButtonEnds) {
-  const ProgramRun r = run("free-space", "key b\nclick 280 63\nkey Esc\nclick 200 200\nclick 200 200 right\n");
-  EXPECT_EQ(r.exit_code, 0) << r.output;
-  EXPECT_EQ(r.count("bell"), 2);  // b, and the B button; Esc and the click beside the panel do nothing
-  const platform::Picture last = r.shot("final");
-  EXPECT_EQ(last.height, 480);
-  EXPECT_TRUE(picture_area_is(last, 0, 0, 639, 479, kBlack));
+TEST_F(FreeSpace, MissingDrivesRingOtherKeysAreIgnoredEscAltF4AndTheRightButtonEnd) {
+  // Alt+F4 is also what the window's close button sends.
+  for (const char* way_out : {"key Esc", "key Alt+F4", "click 200 200 right"}) {
+    SCOPED_TRACE(way_out);
+    const ProgramRun r =
+        run("free-space", std::string("key b\nclick 280 63\nkey F1 Tab 1\nclick 200 200\n") + way_out + "\n");
+    EXPECT_EQ(r.exit_code, 0) << r.output;  // 120 when the chooser still waited
+    EXPECT_EQ(r.count("bell"), 2);  // b, and the B button; other keys and the click beside the panel do nothing
+    const platform::Picture last = r.shot("final");
+    EXPECT_EQ(last.height, 480);
+    EXPECT_TRUE(picture_area_is(last, 0, 0, 639, 479, kBlack));
+  }
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "platform/screen.h"
 #include "toolbox/line_input.h"
 #include "toolbox/number_check.h"
+#include "toolbox/printer.h"
 #include "toolbox/state.h"
+#include "toolbox/system_queries.h"
 
 namespace file_editor {
 namespace {
@@ -89,6 +91,8 @@ bool ask_file_dump_range() {
 void dump_file() {
   auto& e = hexedit::vars();
   auto& f = vars();
+  // As every print: a printer that is not ready gets nothing.
+  if (f.output_to_printer && !toolbox::is_printer_ready()) return toolbox::report_printer_not_ready();
   platform::open_channel(kFileChannel, 'i', chosen_file());
   open_dump_output();
   hexedit::write_dump_header(chosen_file(), hexedit::kKindLength, toolbox::vars().date_text);

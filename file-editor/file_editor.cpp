@@ -26,14 +26,6 @@ void report_stop(const std::string& message) {
   t.dialog_choice = platform::alert_box(platform::kIconStop, t.alert_text, 1, "_Abort");
 }
 
-// The dump file chosen for a file dump; FALSE after a cancel, and for the dumped file
-// itself, which writing the dump would empty before it is read.
-bool ask_dump_file() {
-  if (!toolbox::ask_output_file_plain()) return false;
-  if (platform::to_upper_437(toolbox::vars().output_file) != platform::to_upper_437(chosen_file())) return true;
-  report_stop("Cannot dump a file into itself!");
-  return false;
-}
 
 void process_chosen_file() {
   switch (toolbox::vars().output_device) {
@@ -46,7 +38,8 @@ void process_chosen_file() {
       dump_file();
       break;
     case kDisk:
-      if (!ask_dump_file() || !ask_file_dump_range()) return;
+      // The dumped file itself is refused: writing the dump would empty it before it is read.
+      if (!toolbox::ask_output_file_plain(chosen_file()) || !ask_file_dump_range()) return;
       vars().output_to_printer = false;
       dump_file();
       break;

@@ -99,12 +99,16 @@ class FileEditorRun : public ::testing::Test {
   }
 
   // A run with A: current on `current` (the floppy) and C: on the host folder.
-  ProgramRun run(const std::string& script, const std::string& current = "A:\\") {
-    ProgramRun r = platform::testing::run_suite_program(
-        "file-editor", script,
-        {{"drive", "A=" + image_.path}, {"drive", "C=" + folder_.file("c")}, {"current", current},
-         {"printer", printer_file()}, {"date", "2024-12-10"}},
-        folder_.path());
+  // `printer`: the printer option, the printer file when empty.
+  ProgramRun run(const std::string& script, const std::string& current = "A:\\", const std::string& printer = "",
+                 const platform::testing::ProgramOptions& extra = {}) {
+    platform::testing::ProgramOptions options = {{"drive", "A=" + image_.path},
+                                                 {"drive", "C=" + folder_.file("c")},
+                                                 {"current", current},
+                                                 {"printer", printer.empty() ? printer_file() : printer},
+                                                 {"date", "2024-12-10"}};
+    options.insert(options.end(), extra.begin(), extra.end());
+    ProgramRun r = platform::testing::run_suite_program("file-editor", script, options, folder_.path());
     EXPECT_EQ(r.exit_code, 0) << r.output;
     platform::testing::keep_shots_for_review(
         r, "file-editor-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -133,10 +137,10 @@ TEST_F(FileEditorRun, WindowMovesAtTheEndsOfTheFile) {
       // PgDn from the first window of 1000 bytes: the bell and the window at 496 (504 file
       // bytes, 8 zeros); Down from the first window: 16, no bell.
       {"e1000.bin", "E1000.BIN", kE1000, "key p\nkey PgDn\nkey p\nkey Home\nkey Down\nkey p\n", {0, 496, 16}, 1},
-      // 2000 bytes: End shows 1504 with a last row of zeros; Goto 100 shows 96; Goto 5000
-      // shows 1504, no bell.
+      // 2000 bytes: End shows the last 512 bytes from 1488; Goto 100 shows 96; Goto 5000
+      // shows 1488, no bell.
       {"e2000.bin", "E2000.BIN", kE2000, "key End\nkey p\nkey g\ntype 100\nkey Enter\nkey p\nkey g\ntype 5000\nkey Enter\nkey p\n",
-       {1504, 96, 1504}, 0},
+       {1488, 96, 1488}, 0},
       // 100 bytes, one window: Down, the "Dn" track, PgDn and Up at 0 each ring the bell.
       {"e100.bin", "E100.BIN", kE100, "key Down\nclick 620 300\nkey PgDn\nkey Up\nkey p\n", {0}, 4},
   };
@@ -149,6 +153,30 @@ TEST_F(FileEditorRun, WindowMovesAtTheEndsOfTheFile) {
     EXPECT_EQ(printed(), expected);
     EXPECT_EQ(r.count("bell"), c.bells);
     EXPECT_EQ(r.count("alert"), 0);
+  }
+}
+
+// Around one window's length no window starts past the first row at or above
+// file_length - 512: a file of up to 512 bytes shows from byte 0 however it is reached.
+TEST_F(FileEditorRun, NoWindowStartsPastTheLastFullOne) {
+  struct Case {
+    size_t length;
+    std::vector<size_t> printed_windows;  // opened, Home, End, Goto 0, Up from the first
+  };
+  const Case cases[] = {{511, {0, 0, 0, 0, 0}}, {512, {0, 0, 0, 0, 0}}, {513, {0, 0, 16, 0, 0}}, {1000, {0, 0, 496, 0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    fresh_disks();
+    std::filesystem::remove_all(folder_.file("c"));
+    std::filesystem::create_directories(folder_.file("c"));
+    const std::string bytes = ft::pattern_bytes(c.length, 5);
+    ft::write_file(folder_.file("c/SIZED.BIN"), bytes);
+    const ProgramRun r = run(answers("h", "s") + "key Enter\nkey p\nkey Home\nkey p\nkey End\nkey p\n"
+                             "key g\ntype 0\nkey Enter\nkey p\nkey Up\nkey p\nkey Esc\n", "C:\\");
+    std::string expected;
+    for (size_t offset : c.printed_windows) expected += printed_window("sized.bin", bytes, offset);
+    EXPECT_EQ(printed(), expected);
+    EXPECT_EQ(r.count("bell"), 1);  // Up at 0
   }
 }
 
@@ -216,6 +244,49 @@ TEST_F(FileEditorRun, ChangesStayUntilWrittenOrGivenUp) {
   changed[0] = '\xAB';
   EXPECT_EQ(printed(), printed_window("e1000.bin", changed, 0) + printed_window("e1000.bin", files_["E1000.BIN"], 496));
   EXPECT_EQ(ft::mtype(image_, "E1000.BIN"), files_["E1000.BIN"]);
+}
+
+// A write or a print that fails while the editor runs is shown and the editor goes on with
+// the change unwritten: the next print shows it, and a later write can still save it.
+TEST_F(FileEditorRun, FailedWritesAndPrintsKeepTheChanges) {
+  struct Case {
+    const char* name;
+    const char* printer;     // "" for the printer file
+    const char* read_only;   // drives
+    const char* attribute;   // mattrib for E1000.BIN, "" for none
+    const char* script;      // after the change at byte 0
+    Strings alerts;          // after the change
+    bool written;
+  };
+  const std::string write_protected = kTitle + "||Write-protect error!\t_Abort\t1";
+  const std::string not_ready = kTitle + "||Printer not ready!\t_Abort\t1";
+  const Case cases[] = {
+      {"a write-protected disk", "", "A", "", "key w\nkey Enter\nkey Enter\nkey p\nkey Esc\nkey y\n",
+       {kWriteAlert + "1", write_protected, kDiscardAlert + "1"}, false},
+      {"a read-only file", "", "", "+r", "key w\nkey Enter\nkey Enter\nkey p\nkey Esc\nkey y\n",
+       {kWriteAlert + "1", kTitle + "||Access denied!\t_Abort\t1", kDiscardAlert + "1"}, false},
+      {"a printer failing while printing", "/dev/full", "", "", "key p\nkey Enter\nkey w\nkey Enter\nkey Esc\n",
+       {not_ready, kWriteAlert + "1"}, true},
+      {"no printer", "none", "", "", "key p\nkey Enter\nkey w\nkey Enter\nkey Esc\n", {not_ready, kWriteAlert + "1"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh_disks();
+    if (*c.attribute) ft::must_run("mattrib -i " + image_.mtools() + " " + c.attribute + " ::/E1000.BIN");
+    platform::testing::ProgramOptions extra;
+    if (*c.read_only) extra.push_back({"readonly", c.read_only});
+    const ProgramRun r = run(answers("h", "s") + open_row(kE1000) + "click 66 50\ntype AB\nkey Enter\n" + c.script,
+                             "A:\\", c.printer, extra);
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    std::string changed = files_["E1000.BIN"];
+    changed[0] = '\xAB';
+    EXPECT_EQ(ft::mtype(image_, "E1000.BIN"), c.written ? changed : files_["E1000.BIN"]);
+    if (std::string(c.printer).empty()) {
+      EXPECT_EQ(printed(), printed_window("e1000.bin", changed, 0));
+    }
+    expect_image_clean();
+  }
 }
 
 TEST_F(FileEditorRun, EmptyFileIsNeitherEditedNorDumped) {
@@ -294,6 +365,15 @@ TEST_F(FileEditorRun, FileDumpsToPrinterAndDisk) {
   }
 }
 
+// The file dump checks the printer first, as every print does: nothing is printed and the
+// program ends normally.
+TEST_F(FileEditorRun, FileDumpToAPrinterThatIsNotReady) {
+  const ProgramRun r = run(answers("h", "p") + "key End\nkey Enter\nkey Enter\ntype 40\nkey Enter\nkey Enter\n",
+                           "A:\\", "none");
+  EXPECT_EQ(r.details("alert"), Strings{kTitle + "||Printer not ready!\t_Abort\t1"});
+  EXPECT_EQ(r.count("bell"), 1);
+}
+
 TEST_F(FileEditorRun, RefusedDumpAnswers) {
   struct Case {
     const char* name;
@@ -305,16 +385,26 @@ TEST_F(FileEditorRun, RefusedDumpAnswers) {
       {"a count past the end", "p", "key Enter\ntype 41\nkey Enter\nkey Enter\n", {kOutOfRange}},
       {"an empty count", "p", "key Enter\nkey Enter\n", {}},
       {"START past the end", "p", "key Esc\ntype 40\nkey Enter\nkey Enter\n", {kOutOfRange}},
-      {"the dumped file as the dump file", "d", "type noext\nkey Enter\nkey r\nkey Enter\n",
-       {kTitle + "||File already exists! \t_Replace|_Backup|_Abort\t1", kTitle + "||Cannot dump a file into itself!\t_Abort\t1"}},
+      // Refused before the Replace/Backup/Abort question: nothing is emptied or renamed.
+      {"the dumped file as the dump file", "d", "type noext\nkey Enter\nkey Enter\n",
+       {kTitle + "||Cannot dump a file into itself!\t_Abort\t1"}},
+      {"Backup of a file that has the backup name", "d", "type old.bak\nkey Enter\nkey b\nkey Enter\n",
+       {kTitle + "||File already exists! \t_Replace|_Backup|_Abort\t2",
+        kTitle + "||Cannot back up a file|onto itself!\t_Abort\t1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fresh_disks();
-    const ProgramRun r = run(answers("h", c.device) + "key End\nkey Enter\n" + c.answers);
+    ft::write_file(folder_.file("file.tmp"), "old dump");
+    ft::mcopy_in(image_, folder_.file("file.tmp"), "OLD.BAK");
+    const Strings names = ft::mdir_names(image_, "");
+    const ProgramRun r = run(answers("h", c.device) + "key End\nkey Up\nkey Enter\n" + c.answers);
     EXPECT_EQ(r.details("alert"), c.alerts);
     EXPECT_FALSE(std::filesystem::exists(printer_file()));
     EXPECT_EQ(ft::mtype(image_, "NOEXT"), files_["NOEXT"]);
+    EXPECT_EQ(ft::mtype(image_, "OLD.BAK"), "old dump");
+    EXPECT_EQ(ft::mdir_names(image_, ""), names);
+    expect_image_clean();
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "browser/state.h"
+#include "disk/disk_error.h"
 #include "file-editor/state.h"
 #include "hexedit/byte_editing.h"
 #include "hexedit/dumps.h"
@@ -11,6 +12,7 @@
 #include "hexedit/state.h"
 #include "platform/dialogs.h"
 #include "platform/dos.h"
+#include "platform/errors.h"
 #include "platform/sound.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
@@ -47,11 +49,12 @@ void report_empty_file() {
   t.dialog_choice = platform::alert_box(platform::kIconExclamation, t.alert_text, 1, "_Abort");
 }
 
-// The window's place in a file of file_length bytes: the last window starts at the row
-// at or below file_length - 496, so that it ends with the file's last byte.
+// The window's place in a file of file_length bytes: the last window starts at the first
+// row at or above file_length - 512, so that it ends with the file's last byte and no
+// window of a file of up to 512 bytes starts past byte 0.
 void place_file_window() {
   auto& e = hexedit::vars();
-  if (e.view_offset >= e.file_length - kWindowBytes) e.view_offset = e.file_length - kWindowBytes + kRowBytes;
+  if (e.view_offset >= e.file_length - kWindowBytes) e.view_offset = e.file_length - kWindowBytes + kRowBytes - 1;
   e.view_offset = std::max(e.view_offset, 0);
   e.view_offset = e.view_offset / kRowBytes * kRowBytes;
 }
@@ -105,10 +108,19 @@ void write_file_window() {
   t.alert_text = t.program_title + "||Write File ... |Be Careful! This is permanent.";
   t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Cont|_Abort");
   if (t.dialog_choice != kCont) return;
-  platform::open_channel(kFileChannel, 'u', chosen_file());
-  platform::seek_channel(kFileChannel, e.view_offset);
-  platform::write_channel(kFileChannel, std::string_view(e.edit_buffer).substr(0, vars().window_length));
-  platform::close_channel(kFileChannel);
+  try {
+    platform::open_channel(kFileChannel, 'u', chosen_file());
+    platform::seek_channel(kFileChannel, e.view_offset);
+    platform::write_channel(kFileChannel, std::string_view(e.edit_buffer).substr(0, vars().window_length));
+    platform::close_channel(kFileChannel);
+  } catch (const platform::UnhandledError& error) {
+    // A write that fails (a write-protected disk, a read-only file) is shown, and the
+    // editor goes on with the changes still unwritten.
+    platform::close_channel(kFileChannel);
+    disk::build_file_error_text(error.number());
+    disk::show_disk_error_alert();
+    return;
+  }
   e.data_modified = false;
 }
 

@@ -18,7 +18,8 @@ void edit_file();
 
 // Asks "Write File ... |Be Careful! This is permanent." with "_Cont|_Abort" after the
 // alarm; on Cont writes the window_length file bytes of edit_buffer back at view_offset
-// (never the zero bytes after the end of the file) and clears data_modified.
+// (never the zero bytes after the end of the file) and clears data_modified. A write that
+// fails shows the disk error alert and leaves data_modified and edit_buffer as they were.
 void write_file_window();
 
 }  // namespace file_editor

@@ -159,6 +159,26 @@ TEST_F(FileTrace, ShowsTheTraceInAWindow) {
   for (int i = 0; i < 2; ++i) EXPECT_TRUE(picture_shows_text(p, 6, 58 + 14 * i, lines[i], 14, 0, 0, 13)) << i;
 }
 
+// Boot sectors without the "FAT12"/"FAT16" signature (blanks, or "FAT" and blanks): the
+// chain is followed with the FAT's own width, on the floppy (one reserved sector) and on
+// the hard disk (four).
+TEST_F(FileTrace, WithoutTheSignatureTheFatIsReadWithItsOwnWidth) {
+  for (const Pick& pick : {kFrag16, kFrag12}) {
+    for (const std::string field : {"        ", "FAT     "}) {
+      SCOPED_TRACE(std::string(1, pick.drive) + " '" + field + "'");
+      const ImageSpec copy = copy_image(image_of(pick.drive), "unsigned.img");
+      patch_image(copy, 0x36, field);
+      std::filesystem::remove(printer());
+      const ProgramRun r = run("key h\nkey p\n" + choose(pick) + "key Enter\n", pick.current, "unsigned",
+                               {{"drive", std::string(1, pick.drive) + "=" + copy.path}});
+      EXPECT_EQ(r.exit_code, 0) << r.output;
+      EXPECT_EQ(printed(), kSetup + heading(pick, true) + lines_text(lines_of(pick, true)) + kClosing);
+    }
+  }
+  EXPECT_EQ(geometry_of(image_of('D')).reserved, 4u);
+  EXPECT_EQ(geometry_of(image_of('A')).reserved, 1u);
+}
+
 TEST_F(FileTrace, ALongChainIsCutWithANotice) {
   const ImageSpec copy = copy_image(TraceDisks::get().big, "long.img");
   const ProgramRun r = run("key h\nkey d\n" + choose(kLong) + "shot notice\nkey Enter\ntype LONG.TXT\nkey Enter\n",

@@ -31,12 +31,6 @@ std::string image_bytes(const ImageSpec& image, uint64_t offset, size_t count) {
   return bytes;
 }
 
-void patch_image(const ImageSpec& image, uint64_t offset, const std::string& bytes) {
-  std::fstream out(image.path, std::ios::binary | std::ios::in | std::ios::out);
-  out.seekp(static_cast<std::streamoff>(image.offset + offset));
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 uint32_t word_at(const std::string& bytes, size_t at) {
   return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8;
 }
@@ -151,6 +145,12 @@ const TraceDisks& TraceDisks::get() {
 Options TraceDisks::drive_options() const {
   return {{"drive", "A=" + floppy.path}, {"drive", "C=" + host}, {"drive", "D=" + hard.path},
           {"drive", "E=" + big.path},    {"drive", "F=" + huge.path}, {"current", "C:\\"}};
+}
+
+void patch_image(const ImageSpec& image, uint64_t offset, const std::string& bytes) {
+  std::fstream out(image.path, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp(static_cast<std::streamoff>(image.offset + offset));
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 Geometry geometry_of(const ImageSpec& image) {

@@ -78,6 +78,9 @@ std::vector<std::string> expected_tokens(const Geometry& g, const std::vector<ui
 // decimal) and the mark, 8 to a line with one sector a cluster, else 4.
 std::vector<std::string> expected_lines(const Geometry& g, const std::vector<uint32_t>& clusters, bool hex);
 
+// Overwrites bytes of the volume from byte `offset` of it.
+void patch_image(const ImageSpec& image, uint64_t offset, const std::string& bytes);
+
 // A copy of an image in the test folder, to patch.
 ImageSpec copy_image(const ImageSpec& image, const std::string& name);
 

@@ -3,6 +3,7 @@
 #include "hexedit/editor_screen.h"
 #include "hexedit/state.h"
 #include "platform/dos.h"
+#include "platform/errors.h"
 #include "platform/screen.h"
 #include "toolbox/line_input.h"
 #include "toolbox/printer.h"
@@ -69,12 +70,22 @@ void print_dump(const std::string& title, int32_t kind, bool interactive, const 
     return;
   }
   show_printing_notice(interactive);
-  platform::open_channel(kChannel, 'o', "LPT1:");
-  write_printer_setup();
-  write_dump_header(title, kind, date);
-  write_pieces(pieces, &print_buffer_row);
-  write_printer_closing();
-  platform::close_channel(kChannel);
+  try {
+    platform::open_channel(kChannel, 'o', "LPT1:");
+    write_printer_setup();
+    write_dump_header(title, kind, date);
+    write_pieces(pieces, &print_buffer_row);
+    write_printer_closing();
+    platform::close_channel(kChannel);
+  } catch (const platform::UnhandledError& e) {
+    // A printer that fails while an editor prints must not end the editor and lose its
+    // unwritten changes; a batch dump ends with the error as before.
+    if (!interactive || e.number() != platform::error::kPrinter) throw;
+    platform::close_channel(kChannel);
+    remove_printing_notice();
+    toolbox::report_printer_not_ready();
+    return;
+  }
   remove_printing_notice();
 }
 

@@ -41,6 +41,8 @@ void write_printer_closing();
 // "LPT1:". A printer that is not ready (INT 17h) gets the bell and the alert "Printer not
 // ready!" instead, and nothing is printed. The notice "Printing ..." stands in the prompt
 // box meanwhile (interactive) or "To Printer ..." on the status line (a batch dump).
+// A printer that fails while printing ends a batch dump with error 57; an editor's print
+// (interactive) shows "Printer not ready!" instead and returns, so the editor goes on.
 void print_buffer_dump(const std::string& title, int32_t kind, bool interactive, int32_t last_row);
 // The same with the platform's date (dd.mm.yyyy) in the header: the memory editor's form.
 void print_buffer_dump_numeric_date(const std::string& title, int32_t kind, bool interactive, int32_t last_row);

@@ -9,6 +9,7 @@
 #include "hexedit/state.h"
 #include "hexedit/test_support.h"
 #include "platform/dos.h"
+#include "platform/errors.h"
 #include "platform/fat/test_images.h"
 #include "platform/record.h"
 #include "toolbox/state.h"
@@ -188,6 +189,31 @@ TEST_F(Dumps, PrinterNotReady) {
   EXPECT_EQ(toolbox::vars().dialog_choice, 1);
   EXPECT_FALSE(platform::channel_open(3));
   EXPECT_FALSE(std::filesystem::exists(printer_file()));
+}
+
+// A printer that fails while printing (the printer device is /dev/full): an editor's
+// print shows "Printer not ready!" and goes on; a batch dump still ends with error 57.
+TEST_F(Dumps, PrinterFailingWhilePrinting) {
+  for (const bool interactive : {true, false}) {
+    SCOPED_TRACE(interactive);
+    Options options = machine_options(false);
+    options.push_back({"printer", "/dev/full"});
+    EditorMachine machine("key Enter", options);
+    editor_state(1, testing::counting_buffer());
+    if (interactive) {
+      print_buffer_dump("Drive A/Sector #0", kKindRegion, true, 31);
+      EXPECT_EQ(record_details("alert"), std::vector<std::string>{"Ed||Printer not ready!\t_Abort\t1"});
+      EXPECT_TRUE(shows_text(492, 452, std::string(12, ' '), 0, 0));  // the notice removed
+      EXPECT_FALSE(platform::channel_open(3));
+    } else {
+      try {
+        print_buffer_dump("Drive A/Sector #0", kKindRegion, false, 31);
+        ADD_FAILURE() << "the printer error was not raised";
+      } catch (const platform::UnhandledError& e) {
+        EXPECT_EQ(e.number(), platform::error::kPrinter);
+      }
+    }
+  }
 }
 
 TEST_F(Dumps, SavedDumpCreatesThenAppends) {

@@ -94,7 +94,7 @@ Verdict judge_existing_file(const std::string& file) {
                                         "Retry|Backup|Abort");
   switch (t.dialog_choice) {
     case 1: return Verdict::kChooseAgain;
-    case 2: toolbox::move_to_backup(file); return Verdict::kTake;
+    case 2: return toolbox::move_to_backup(file) ? Verdict::kTake : Verdict::kGiveUp;
     default: return Verdict::kGiveUp;
   }
 }

@@ -160,6 +160,21 @@ TEST_F(RunZip, AFileThatMustNotExistYet) {
   }
 }
 
+// A.BAK's backup name is A.BAK itself: Backup is refused and nothing is extracted.
+TEST_F(RunZip, BackupOfAFileThatHasTheBackupNameIsRefused) {
+  const auto run = machine.run("run-zip",
+                               "type e\n" + kToIn + "type data.zip\nkey Enter\ntype r\ntype ..\nkey Enter\ntype out\n"
+                               "key Enter\ntype a.bak\nkey Enter\nkey Right\nkey Enter\nkey Enter\n",
+                               "run-zip/own-backup");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.details("alert"),
+            (std::vector<std::string>{"Run ZIP v2.0||File already exist!\tRetry|Backup|Abort\t2",
+                                      "Run ZIP v2.0||Cannot back up a file|onto itself!\t_Abort\t1"}));
+  EXPECT_EQ(run.count("exec"), 0);
+  EXPECT_EQ(machine.c_file("OUT/A.BAK"), "older backup");
+  EXPECT_EQ(machine.c_file("OUT/A.TXT"), "extracted before");
+}
+
 TEST_F(RunZip, AFailingToolIsError70WithoutKeyWaitOrDeletion) {
   machine.set_exit_code("pkunzip.exe", 1);
   // No step for a key wait: a program that waited would run out of script (exit 120).

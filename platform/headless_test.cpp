@@ -157,6 +157,26 @@ TEST(Script, ShotWritesTheScreenAsPng) {
   fs::remove_all(dir);
 }
 
+// Screens are stored as palette images and any other picture as RGB; both read back as
+// the same pixels, also with an odd width (the last palette byte half used).
+TEST(Png, PicturesReadBackPixelForPixel) {
+  const fs::path dir = temp_dir("png");
+  Picture screen{33, 3, {}};
+  for (int i = 0; i < screen.width * screen.height; ++i) screen.rgb.push_back(palette_rgb((i * 7) % 16));
+  Picture other = screen;
+  other.rgb[40] = 0x123456;
+  for (const Picture* written : {&screen, &other}) {
+    const std::string path = (dir / "p.png").string();
+    ASSERT_TRUE(write_png(path, *written));
+    Picture read;
+    ASSERT_TRUE(read_png(path, read));
+    EXPECT_EQ(read.width, written->width);
+    EXPECT_EQ(read.height, written->height);
+    EXPECT_EQ(read.rgb, written->rgb);
+  }
+  fs::remove_all(dir);
+}
+
 TEST(Console, TextModeOutputScrollsAndTheLineEditorReadsALine) {
   testing::Session session("type label1\nkey Backspace\ntype 2\nkey Enter\n");
   set_video_mode(kModeText);

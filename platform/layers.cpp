@@ -13,11 +13,15 @@ namespace {
 
 void start_windows(const MachineOptions&) { reset_windows(); }
 
+const OptionRule kProgramRules[] = {
+    {"final-shot", true, [](const std::string& v) { check_output_file("final-shot", v); }},
+};
+
 }  // namespace
 
 void install_platform_layers() {
-  on_machine_start(&start_dos);
-  on_machine_stop(&stop_dos);
+  declare_options(kProgramRules);
+  install_dos_layer();
   install_memory_layer();  // its block store keeps a channel open until it stops
   install_exec_layer();
   on_machine_start(&start_dialogs);

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/backend/backend.h"
@@ -44,18 +43,8 @@ DateTime parse_start_time(const MachineOptions& options) {
     t.day = 10;
     t.hour = 12;
   }
-  if (options.has("date")) {
-    const std::string d = options.get("date");
-    if (std::sscanf(d.c_str(), "%d-%d-%d", &t.year, &t.month, &t.day) != 3 || t.month < 1 || t.month > 12 ||
-        t.day < 1 || t.day > 31 || t.year < 1980 || t.year > 2099)
-      throw std::invalid_argument("--date wants YYYY-MM-DD (1980 to 2099): " + d);
-  }
-  if (options.has("time")) {
-    const std::string s = options.get("time");
-    if (std::sscanf(s.c_str(), "%d:%d:%d", &t.hour, &t.minute, &t.second) != 3 || t.hour < 0 || t.hour > 23 ||
-        t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
-      throw std::invalid_argument("--time wants HH:MM:SS: " + s);
-  }
+  if (options.has("date")) read_date_option(options.get("date"), t);
+  if (options.has("time")) read_time_option(options.get("time"), t);
   t.weekday = weekday_of(t.year, t.month, t.day);
   return t;
 }
@@ -65,64 +54,6 @@ DateTime parse_start_time(const MachineOptions& options) {
 MachineState& machine() {
   static MachineState state;
   return state;
-}
-
-MachineOptions MachineOptions::parse(int argc, const char* const* argv) {
-  MachineOptions options;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg.rfind("--", 0) != 0) throw std::invalid_argument("unexpected argument: " + arg);
-    std::string name = arg.substr(2), value;
-    const auto eq = name.find('=');
-    if (eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-    } else if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) {
-      value = argv[++i];
-    }
-    if (name == "machine") options.add_file(value);
-    else options.add(name, value);
-  }
-  return options;
-}
-
-void MachineOptions::add(std::string name, std::string value) { values_.emplace_back(std::move(name), std::move(value)); }
-
-void MachineOptions::add_file(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::invalid_argument("cannot read machine file " + path);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
-    const auto space = line.find_first_of(" \t", first);
-    std::string name = line.substr(first, space == std::string::npos ? std::string::npos : space - first);
-    std::string value;
-    if (space != std::string::npos) {
-      const auto v = line.find_first_not_of(" \t", space);
-      if (v != std::string::npos) value = line.substr(v);
-    }
-    if (name == "machine") add_file(value);
-    else add(std::move(name), std::move(value));
-  }
-}
-
-bool MachineOptions::has(const std::string& name) const {
-  return std::any_of(values_.begin(), values_.end(), [&](const auto& v) { return v.first == name; });
-}
-
-std::string MachineOptions::get(const std::string& name, const std::string& fallback) const {
-  for (auto it = values_.rbegin(); it != values_.rend(); ++it)
-    if (it->first == name) return it->second;
-  return fallback;
-}
-
-std::vector<std::string> MachineOptions::all(const std::string& name) const {
-  std::vector<std::string> out;
-  for (const auto& v : values_)
-    if (v.first == name) out.push_back(v.second);
-  return out;
 }
 
 void start_machine(const MachineOptions& options, std::unique_ptr<Backend> backend) {

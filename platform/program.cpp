@@ -7,22 +7,41 @@
 #include "platform/backend/headless.h"
 #include "platform/backend/png.h"
 #include "platform/backend/sdl.h"
+#include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/mouse.h"
 #include "platform/record.h"
+#include "platform/screen.h"
 
 namespace platform {
 namespace {
 
+bool headless(const MachineOptions& options) { return options.has("script") || options.has("headless"); }
+
 std::unique_ptr<Backend> choose_backend(const MachineOptions& options) {
-  if (options.has("script") || options.has("headless")) {
+  if (headless(options)) {
     const std::string script = options.has("script") ? read_script_file(options.get("script")) : std::string();
     return make_headless_backend(script, options.get("shots", "."));
   }
   return make_sdl_backend(std::stoi(options.get("scale", "2")));
 }
 
-int run_body(void (*body)()) {
+// In a window the error line is also written on the text screen, and the window stays
+// until the user has seen it: a key, a click or the close button (a key too) ends the
+// wait. Keys and clicks that came before the line are not taken for an answer.
+void show_error_until_seen(const std::string& line) {
+  if (video_mode() != kModeText) set_video_mode(kModeText);
+  print_line(line);
+  key_waiting();
+  flush_keys();
+  flush_button_presses();
+  while (!key_waiting() && !take_button_press()) {
+  }
+}
+
+int run_body(void (*body)(), bool window) {
   try {
     body();
     return 0;
@@ -30,7 +49,9 @@ int run_body(void (*body)()) {
     return end.code;
   } catch (const UnhandledError& error) {
     record("error", std::to_string(error.number()));
-    std::cout << error_line(error.number()) << std::endl;
+    const std::string line = error_line(error.number());
+    std::cout << line << std::endl;
+    if (window) show_error_until_seen(line);
     return exit_code_for(error.number());
   } catch (const ScriptExhausted&) {
     record("exhausted");
@@ -44,6 +65,7 @@ int run_body(void (*body)()) {
 int run_program(int argc, char** argv, void (*body)()) {
   MachineOptions options;
   std::unique_ptr<Backend> chosen;
+  install_platform_layers();  // declares the layers' options
   try {
     options = MachineOptions::parse(argc, argv);
     chosen = choose_backend(options);
@@ -55,7 +77,6 @@ int run_program(int argc, char** argv, void (*body)()) {
               << "); run headless with --script FILE" << std::endl;
     return 2;
   }
-  install_platform_layers();
   try {
     start_machine(options, std::move(chosen));
   } catch (const std::invalid_argument& e) {
@@ -63,8 +84,9 @@ int run_program(int argc, char** argv, void (*body)()) {
     stop_machine();
     return 2;
   }
-  const int code = run_body(body);
-  if (options.has("final-shot")) save_screenshot(options.get("final-shot"));
+  const int code = run_body(body, !headless(options));
+  if (options.has("final-shot") && !save_screenshot(options.get("final-shot")))
+    std::cerr << "tarnwel: --final-shot " << options.get("final-shot") << ": cannot be written" << std::endl;
   stop_machine();
   return code;
 }

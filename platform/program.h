@@ -6,8 +6,9 @@
 // Besides the options of the machine's layers (see machine.h), it takes
 //   final-shot FILE     the screen as a PNG file when the program ends
 // Exit codes: 0 or the code of end_program; the error number of an unhandled error (its
-// one line printed); 120 when a headless script runs out; 2 for bad platform options or
-// no window.
+// one line printed; in a window also written on the text screen, which stays until a
+// key, a click or the close button); 120 when a headless script runs out; 2 for bad
+// platform options or no window.
 #pragma once
 
 namespace platform {

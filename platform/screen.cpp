@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdlib>
 
 #include "platform/font.h"
@@ -19,18 +20,24 @@ ScreenState& st() { return screen_state(); }
 
 void touch() { ++st().generation; }
 
-bool inside_clip(int x, int y) {
+// The part of the screen that drawing may change: the clip rectangle within the screen.
+struct Clip {
+  int x1, y1, x2, y2;
+};
+
+Clip drawable() {
   const auto& d = st().draw;
-  return x >= d.clip_x1 && x <= d.clip_x2 && y >= d.clip_y1 && y <= d.clip_y2 && x >= 0 && y >= 0 &&
-         x < kGraphicsWidth && y < kGraphicsHeight;
+  return Clip{std::max(d.clip_x1, 0), std::max(d.clip_y1, 0), std::min(d.clip_x2, kGraphicsWidth - 1),
+              std::min(d.clip_y2, kGraphicsHeight - 1)};
 }
 
-// Sets one pixel (absolute coordinates) in the current write mode; `bit` tells whether
-// the source (pattern or glyph) has a set bit there, `text` whether it is a glyph cell.
-void plot(int x, int y, bool bit, bool text) {
-  if (st().mode != kModeGraphics || !inside_clip(x, y)) return;
-  auto& d = st().draw;
-  uint8_t& p = st().pixels[static_cast<size_t>(y) * kGraphicsWidth + x];
+bool inside(const Clip& c, int x, int y) { return x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2; }
+
+uint8_t* pixel_row(ScreenState& s, int y) { return s.pixels.data() + static_cast<size_t>(y) * kGraphicsWidth; }
+
+// One pixel in the current write mode; `bit` tells whether the source (pattern or glyph)
+// has a set bit there, `text` whether it is a glyph cell.
+void apply(uint8_t& p, const DrawState& d, bool bit, bool text) {
   switch (d.write_mode) {
     case 1:
       if (bit) p = d.first;
@@ -45,6 +52,45 @@ void plot(int x, int y, bool bit, bool text) {
     default:
       if (bit) p = d.first;
       break;
+  }
+}
+
+// Sets one pixel (absolute coordinates) in the current write mode, if the clip allows.
+void plot(int x, int y, bool bit, bool text) {
+  auto& s = st();
+  if (s.mode != kModeGraphics || !inside(drawable(), x, y)) return;
+  apply(pixel_row(s, y)[x], s.draw, bit, text);
+}
+
+// Pixels x1 to x2 of one row (already clipped) as a shape with every pattern bit set.
+void fill_span(uint8_t* row, const DrawState& d, int x1, int x2) {
+  switch (d.write_mode) {
+    case 3:
+      for (int x = x1; x <= x2; ++x) row[x] ^= d.first;
+      break;
+    case 4: break;  // reverse transparent draws where the pattern is clear: nowhere
+    default: std::fill(row + x1, row + x2 + 1, d.first); break;
+  }
+}
+
+// One glyph with its top left corner at (left, top), all of it inside the clip.
+void glyph_inside(ScreenState& s, const uint8_t* rows, int h, int left, int top) {
+  const auto& d = s.draw;
+  for (int r = 0; r < h; ++r) {
+    unsigned bits = rows[r];
+    if (d.bold) bits |= bits >> 1;
+    uint8_t* row = pixel_row(s, top + r) + left;
+    for (int b = 0; b < 8; ++b) apply(row[b], d, (bits >> (7 - b)) & 1, true);
+  }
+}
+
+// One glyph that the clip may cut, pixel by pixel.
+void glyph_clipped(const uint8_t* rows, int h, int left, int top) {
+  const bool bold = st().draw.bold;
+  for (int r = 0; r < h; ++r) {
+    unsigned bits = rows[r];
+    if (bold) bits |= bits >> 1;
+    for (int b = 0; b < 8; ++b) plot(left + b, top + r, (bits >> (7 - b)) & 1, true);
   }
 }
 
@@ -172,13 +218,13 @@ void draw_rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void fill_rectangle(int x1, int y1, int x2, int y2) {
-  const auto& d = st().draw;
-  const int ax1 = std::min(x1, x2) + d.origin_x, ax2 = std::max(x1, x2) + d.origin_x;
-  const int ay1 = std::min(y1, y2) + d.origin_y, ay2 = std::max(y1, y2) + d.origin_y;
-  const int cx1 = std::max({ax1, d.clip_x1, 0}), cx2 = std::min({ax2, d.clip_x2, kGraphicsWidth - 1});
-  const int cy1 = std::max({ay1, d.clip_y1, 0}), cy2 = std::min({ay2, d.clip_y2, kGraphicsHeight - 1});
-  for (int y = cy1; y <= cy2; ++y)
-    for (int x = cx1; x <= cx2; ++x) plot(x, y, true, false);
+  auto& s = st();
+  const auto& d = s.draw;
+  const Clip c = drawable();
+  const int cx1 = std::max(std::min(x1, x2) + d.origin_x, c.x1), cx2 = std::min(std::max(x1, x2) + d.origin_x, c.x2);
+  const int cy1 = std::max(std::min(y1, y2) + d.origin_y, c.y1), cy2 = std::min(std::max(y1, y2) + d.origin_y, c.y2);
+  if (s.mode == kModeGraphics && cx1 <= cx2)
+    for (int y = cy1; y <= cy2; ++y) fill_span(pixel_row(s, y), d, cx1, cx2);
   touch();
 }
 
@@ -188,41 +234,50 @@ void clear_screen(int color) {
 }
 
 ScreenImage save_rectangle(int x1, int y1, int x2, int y2) {
-  const auto& d = st().draw;
+  auto& s = st();
+  const auto& d = s.draw;
   const int ax1 = std::min(x1, x2) + d.origin_x, ay1 = std::min(y1, y2) + d.origin_y;
   ScreenImage image;
   image.width = std::abs(x2 - x1) + 1;
   image.height = std::abs(y2 - y1) + 1;
-  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) image.pixels[static_cast<size_t>(y) * image.width + x] =
-        static_cast<uint8_t>(pixel(ax1 + x, ay1 + y));
+  image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);  // 0 beyond the screen
+  const int col1 = std::max(0, -ax1), col2 = std::min(image.width, kGraphicsWidth - ax1);
+  for (int row = 0; row < image.height && col1 < col2; ++row) {
+    const int y = ay1 + row;
+    if (y < 0 || y >= kGraphicsHeight) continue;
+    const uint8_t* from = pixel_row(s, y) + (ax1 + col1);
+    std::copy(from, from + (col2 - col1), image.pixels.begin() + static_cast<std::ptrdiff_t>(row) * image.width + col1);
+  }
   return image;
 }
 
 void put_image(int x, int y, const ScreenImage& image) {
-  const auto& d = st().draw;
-  for (int row = 0; row < image.height; ++row)
-    for (int col = 0; col < image.width; ++col) {
-      const int ax = x + col + d.origin_x, ay = y + row + d.origin_y;
-      if (st().mode == kModeGraphics && inside_clip(ax, ay))
-        st().pixels[static_cast<size_t>(ay) * kGraphicsWidth + ax] = image.pixels[static_cast<size_t>(row) * image.width + col];
+  auto& s = st();
+  const auto& d = s.draw;
+  const Clip c = drawable();
+  const int ax = x + d.origin_x, ay = y + d.origin_y;
+  const int col1 = std::max(0, c.x1 - ax), col2 = std::min(image.width, c.x2 - ax + 1);
+  const int row1 = std::max(0, c.y1 - ay), row2 = std::min(image.height, c.y2 - ay + 1);
+  if (s.mode == kModeGraphics && col1 < col2)
+    for (int row = row1; row < row2; ++row) {
+      const uint8_t* from = image.pixels.data() + static_cast<size_t>(row) * image.width;
+      std::copy(from + col1, from + col2, pixel_row(s, ay + row) + ax + col1);
     }
   touch();
 }
 
 void draw_text(int x, int y, std::string_view text) {
-  const auto& d = st().draw;
+  auto& s = st();
+  const auto& d = s.draw;
   const int h = d.font_height;
   const int top = y + d.origin_y - h + 1;
   int left = x + d.origin_x;
-  for (unsigned char c : text) {
-    const uint8_t* rows = glyph_rows(c, h);
-    for (int r = 0; r < h; ++r) {
-      unsigned bits = rows[r];
-      if (d.bold) bits |= bits >> 1;
-      for (int b = 0; b < 8; ++b) plot(left + b, top + r, (bits >> (7 - b)) & 1, true);
-    }
+  const Clip c = drawable();
+  const bool rows_inside = top >= c.y1 && top + h - 1 <= c.y2;
+  for (unsigned char ch : text) {
+    const uint8_t* rows = glyph_rows(ch, h);
+    if (s.mode == kModeGraphics && rows_inside && left >= c.x1 && left + 7 <= c.x2) glyph_inside(s, rows, h, left, top);
+    else glyph_clipped(rows, h, left, top);
     left += 8;
   }
   touch();

@@ -11,6 +11,7 @@
 namespace sector_editor {
 namespace {
 
+using platform::fat::testing::ImageSpec;
 using platform::fat::testing::make_floppy;
 using platform::fat::testing::make_hard_disk;
 using platform::fat::testing::read_file;
@@ -118,6 +119,39 @@ TEST_F(SectorEditorStart, UnreadableDisksEndTheProgramWithTheAlert) {
     ASSERT_FALSE(testing::alert_texts(run).empty());
     EXPECT_TRUE(testing::alert_texts(run).back().starts_with(c.alert)) << testing::alert_texts(run).back();
   }
+}
+
+// A: of 100352 sectors, whose requests carry a 16-bit sector number: sector 70000 fails
+// with the disk error alert, and sector 4464 (70000 less 65536), which carries a mark, is
+// neither shown, dumped nor written.
+TEST_F(SectorEditorStart, SectorsPastTheSixteenBitFieldOfAFailAndReachNoOtherSector) {
+  const ImageSpec big = make_hard_disk(m.file("big.img"), 49, false);
+  disk::testing::patch_volume(big, 4464 * 512, std::string(512, 'X'));
+  std::filesystem::create_directories(m.file("host"));
+  Machine machine;
+  machine.option("drive", "A=" + big.path);
+  machine.option("drive", "D=" + m.file("host"));
+  machine.option("current", "D:\\");
+  struct Case {
+    const char* name;
+    std::string script;
+  };
+  const Case cases[] = {
+      {"editor: read, change and write", open_at('h', 's', 'a', 70000, true) + "key Enter\n" +
+                                             testing::click_value(0, 0) + "type 41\nkey Enter\nkey w\nkey Enter\n"},
+      {"editor: a move past 65535", open_at('h', 's', 'a', 65535, true) + "key Down\nkey Enter\n"},
+      {"file dump", open_at('h', 'd', 'a', 70000, true) + "type BIG.TXT\nkey Enter\ntype 2\nkey Enter\nkey Enter\n"},
+  };
+  const std::string before = read_file(big.path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = machine.run(c.script + "key Esc\nkey Enter\n");
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(testing::alert_texts(run),
+              (std::vector<std::string>{kInsertDiskA, "Sector Editor v2.0||Bad address mark!|Unknown media type!"}));
+    EXPECT_TRUE(read_file(big.path) == before);
+  }
+  EXPECT_EQ(read_file(m.file("host/BIG.TXT")).find("XXXXXXXX"), std::string::npos);
 }
 
 // The tour that scripts/demo.sh runs where there is no display goes through to its end

@@ -96,7 +96,9 @@ bool choose_destination() {
   return true;
 }
 
-void read_phase() {
+// Reads the whole range into copy_buffer. FALSE at the first read that fails (its disk
+// error alert shown): a range that cannot be read whole is not copied at all.
+bool read_phase() {
   auto& s = vars();
   auto& d = disk::vars();
   const int32_t source = s.source_drive_letter - 64;
@@ -109,6 +111,7 @@ void read_phase() {
     const int32_t n = std::min(unit, s.end_sector - sector + 1);
     d.current_sector = sector;
     disk::read_sectors(source, n);
+    if (!d.read_ok) return false;
     std::string piece = d.sector_buffer;
     piece.resize(static_cast<size_t>(n) * static_cast<size_t>(s.source_bytes_per_sector), ' ');
     platform::write_block(s.copy_buffer, static_cast<uint32_t>(s.copied_bytes), piece);
@@ -117,6 +120,7 @@ void read_phase() {
     disk::show_progress_short_pause();
     sector += n;
   }
+  return true;
 }
 
 // The next destination sector's bytes from copy_buffer. A last sector that the stored
@@ -178,7 +182,7 @@ void copy_sectors() {
   if (s.source_drive_letter != s.destination_drive_letter)
     insert += "|  DESTINATION disk in Drive " + letter(s.destination_drive_letter);
   if (!confirm(insert + "!")) return;
-  read_phase();
+  if (!read_phase()) return;
   if (s.source_drive_letter == s.destination_drive_letter &&
       !confirm("Insert DESTINATION disk in Drive " + letter(s.destination_drive_letter)))
     return;

@@ -11,7 +11,8 @@ void take_copy_buffer();
 void release_copy_buffer();
 
 // The job: source drive and range, destination drive and first sector, the insert-disk
-// questions, the read phase and the write phase.
+// questions, the read phase and the write phase. A read that fails ends the job before
+// anything is written.
 void copy_sectors();
 
 }  // namespace sector_tools

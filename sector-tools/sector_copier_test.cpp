@@ -117,6 +117,41 @@ TEST_F(SectorCopier, TheMemoryBlockLimitsTheRangeInWholeSixteens) {
   EXPECT_EQ(read_file(blank_.path), before);
 }
 
+TEST_F(SectorCopier, AFailedReadEndsTheCopyBeforeAnyWrite) {
+  // A: claims 2890 sectors and holds 2880, so sector 2880 cannot be read; a fault option
+  // fails sector 37 in the middle of a range that is otherwise readable.
+  disk::testing::patch_volume(floppy_, 0x13, std::string("\x4A\x0B", 2));
+  struct Case {
+    const char* name;
+    char destination;
+    int64_t start, end, first;
+    RunOptions options;
+    std::string failure;
+  };
+  const std::string not_found = kTitle + "||Requested sector not found!|Sector not found!";
+  const std::string bad_crc = kTitle + "||Data error (bad CRC)!|Data error (bad CRC)!";
+  const RunOptions fault = {{"disk-fault", "A=10,04,read,37-37"}};
+  const Case cases[] = {
+      {"past the end of the image", 'b', 2875, 2884, 100, {}, not_found},
+      {"a fault in the middle", 'b', 33, 40, 100, fault, bad_crc},
+      {"a fault in the middle, one drive", 'a', 33, 40, 2000, fault, bad_crc},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string a_before = read_file(floppy_.path), b_before = read_file(blank_.path);
+    // Enough answers for a copy that went on: the DESTINATION question, a second failure.
+    const ProgramRun r = run("sector-copier", copy_keys('a', c.start, c.end, c.destination, c.first) +
+                                                  "key Enter\nkey Enter\nkey Enter\nkey Enter\n",
+                             with_b(c.options));
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.details("alert"), (std::vector<std::string>{insert_alert('A', static_cast<char>(c.destination - 32), 1),
+                                                            alert_detail(c.failure, "_Abort", 1)}));
+    EXPECT_EQ(read_file(floppy_.path), a_before);
+    EXPECT_EQ(read_file(blank_.path), b_before);
+  }
+  EXPECT_EQ(fsck_problems(blank_), "");
+}
+
 TEST_F(SectorCopier, AWriteProtectedDestinationRefusesEverySector) {
   const std::string before = read_file(blank_.path);
   const ProgramRun r = run("sector-copier", copy_keys('a', 33, 34, 'b', 33) + "key Enter\nkey Enter\nkey Enter\n",

@@ -174,6 +174,24 @@ TEST_F(SectorDump, AFailedReadStopsTheDumpAndOutputsWhatWasRead) {
   EXPECT_EQ(saved_file("FAIL.TXT"), dump_text(header_of(2878, 2882), lines, kFile));
 }
 
+TEST_F(SectorDump, ASaveThatCannotGrowOnAShortDiskLeavesItClean) {
+  // D:, the current drive, ends at sector 40 while its boot sector names 2880: the file
+  // of 21 sectors' lines outgrows the sectors there are, and the write fails there.
+  const ImageSpec short_disk = platform::fat::testing::make_floppy(folder_.file("short.img"), "SHORT");
+  std::filesystem::resize_file(short_disk.path, 40 * 512);
+  const ProgramRun r = run("sector-dump", start_keys(true, kFile) + range_keys(0, 20) + "type dump.txt\nkey Enter\n",
+                           {{"drive", "D=" + short_disk.path}, {"current", "D:\\"}});
+  EXPECT_EQ(r.exit_code, 256 - 29) << r.output;
+  EXPECT_EQ(r.details("error"), std::vector<std::string>{"-29"});
+  // Padded to the size its boot sector names, the disk is clean and holds what was written.
+  std::filesystem::resize_file(short_disk.path, 2880 * 512);
+  EXPECT_EQ(platform::fat::testing::fsck_problems(short_disk), "");
+  const std::string saved = platform::fat::testing::mtype(short_disk, "DUMP.TXT");
+  const std::string whole = dump_text(header_of(0, 20), dump_lines(floppy_, 0, 20, true, kFile), kFile);
+  EXPECT_EQ(saved.size(), 7u * 512);
+  EXPECT_EQ(saved, whole.substr(0, saved.size()));
+}
+
 TEST_F(SectorDump, UnusableBootSectorsAreRefused) {
   for (const auto& [bytes, shown] : {std::pair<std::string, std::string>{std::string("\0\0", 2), "0"},
                                      {std::string("\0\x20", 2), "8192"}, {std::string("\x40\0", 2), "64"}}) {

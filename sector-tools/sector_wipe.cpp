@@ -56,6 +56,7 @@ void wipe_sectors() {
   disk::read_sector_by_letter();
   if (!d.read_ok) return;
   disk::read_boot_parameters_by_letter();
+  if (!disk::sector_size_usable()) return;
   show_title_line(t.program_title);
   if (!ask_sector_range(&toolbox::check_number) || !choose_fill_byte()) return;
   d.progress_text = t.program_title + "|" + s.wipe_action_text + " Sectors " + std::to_string(s.start_sector) + "-" +

@@ -82,5 +82,20 @@ TEST_F(SectorWipe, EveryWayOutBeforeTheWritesLeavesTheDiskAlone) {
   }
 }
 
+TEST_F(SectorWipe, UnusableBootSectorsAreRefusedBeforeTheQuestion) {
+  for (const auto& [bytes, shown] : {std::pair<std::string, std::string>{std::string("\0\0", 2), "0"},
+                                     {std::string("\0\x20", 2), "8192"}}) {
+    SCOPED_TRACE(shown);
+    disk::testing::patch_volume(floppy_, 0x0B, bytes);
+    const std::string before = read_file(floppy_.path);
+    // The answers a wipe that went on would take: the alert, the range and Clear.
+    const ProgramRun r = run("sector-wipe", "key a\nkey Enter\n" + range_keys(1, 2) + "key c\n");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.details("alert"), std::vector<std::string>{alert_detail(
+                                      kTitle + "||Unusable boot sector:|" + shown + " bytes per sector!", "_Abort", 1)});
+    EXPECT_EQ(read_file(floppy_.path), before);
+  }
+}
+
 }  // namespace
 }  // namespace sector_tools::testing

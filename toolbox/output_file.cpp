@@ -13,7 +13,20 @@ namespace {
 
 constexpr int kReplace = 1, kBackup = 2, kAbort = 3;
 
-bool ask(const std::string& title) {
+bool same_file(const std::string& a, const std::string& b) {
+  return platform::to_upper_437(a) == platform::to_upper_437(b);
+}
+
+// The bell and a stop alert with "_Abort"; always FALSE.
+bool refuse(const std::string& message) {
+  auto& v = vars();
+  platform::bell();
+  v.alert_text = v.program_title + "||" + message;
+  v.dialog_choice = platform::alert_box(platform::kIconStop, v.alert_text, 1, "_Abort");
+  return false;
+}
+
+bool ask(const std::string& title, const std::string& source = {}) {
   auto& v = vars();
   sound_alarm();
   v.output_file = platform::file_selector(title, v.current_path + "*.*", "");
@@ -21,6 +34,7 @@ bool ask(const std::string& title) {
     platform::bell();
     return false;
   }
+  if (!source.empty() && same_file(v.output_file, source)) return refuse("Cannot dump a file into itself!");
   if (!platform::file_exists(v.output_file)) return true;
   platform::bell();
   v.alert_text = v.program_title + "||File already exists! ";
@@ -30,8 +44,7 @@ bool ask(const std::string& title) {
       platform::bell();
       return false;
     case kBackup:
-      move_to_backup(v.output_file);
-      return true;
+      return move_to_backup(v.output_file);
     case kReplace:
     default:
       return true;
@@ -49,16 +62,19 @@ std::string with_extension(const std::string& file, const std::string& extension
 
 std::string backup_name(const std::string& file) { return with_extension(file, "bak"); }
 
-void move_to_backup(const std::string& file) {
+bool move_to_backup(const std::string& file) {
   const std::string backup = backup_name(file);
-  // An older backup goes first, unless it is the file itself; a failure shows in the rename.
-  if (platform::to_upper_437(backup) != platform::to_upper_437(file)) platform::delete_file(backup);
+  // Deleting "the older backup" of OLD.BAK would delete the file itself.
+  if (same_file(backup, file)) return refuse("Cannot back up a file|onto itself!");
+  // An older backup goes first; a failure shows in the rename.
+  platform::delete_file(backup);
   const int result = platform::rename_file(file, backup);
   if (result != 0) platform::raise_error(-result);
+  return true;
 }
 
 bool ask_output_file(std::string subtitle) { return ask(vars().program_title + " - " + subtitle); }
 
-bool ask_output_file_plain() { return ask(vars().program_title); }
+bool ask_output_file_plain(const std::string& source) { return ask(vars().program_title, source); }
 
 }  // namespace toolbox

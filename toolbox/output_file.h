@@ -13,8 +13,10 @@ namespace toolbox {
 // same name with the extension "bak", an older backup deleted first) or Abort. A
 // failing rename is an unhandled error (the negated DOS error code).
 bool ask_output_file(std::string subtitle);
-// The same with the title program_title alone.
-bool ask_output_file_plain();
+// The same with the title program_title alone. `source`, when given, is the file that the
+// output is made from: choosing it is refused with a stop alert before any question, so
+// that it is neither emptied nor moved aside, and the result is FALSE.
+bool ask_output_file_plain(const std::string& source = {});
 
 // The file with the extension of its file name replaced by `extension`, or "." and
 // `extension` added when the file name has none; dots in the directories do not count
@@ -24,9 +26,10 @@ std::string with_extension(const std::string& file, const std::string& extension
 // The name an existing output file is moved to: with_extension(file, "bak").
 std::string backup_name(const std::string& file);
 
-// Moves an existing file aside under its backup name, deleting an older backup first.
-// A file that already has that name (OLD.BAK) is not deleted: the rename then fails.
-// A failing rename is an unhandled error (the negated DOS error code).
-void move_to_backup(const std::string& file);
+// Moves an existing file aside under its backup name, deleting an older backup first;
+// TRUE when it was moved. A file that already has that name (OLD.BAK) is refused with a
+// stop alert and left as it is (FALSE). A failing rename is an unhandled error (the
+// negated DOS error code).
+bool move_to_backup(const std::string& file);
 
 }  // namespace toolbox

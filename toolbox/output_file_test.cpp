@@ -170,13 +170,39 @@ TEST_F(OutputFile, FailingRenameIsAnUnhandledErrorAndLosesNothing) {
   EXPECT_TRUE(std::filesystem::is_directory(folder.file("c/DUMPS/OUT.BAK")));
 }
 
-TEST_F(OutputFile, AFileThatIsItsOwnBackupIsNeverDeleted) {
-  // OUT.BAK's backup name is OUT.bak, the file itself: deleting "the older backup" first
-  // would lose it, so the rename fails instead and the file stays.
-  auto m = machine("type out.bak\nkey Enter\ntype b\n");
-  EXPECT_THROW(ask_output_file("Dump"), platform::UnhandledError);
+TEST_F(OutputFile, AFileThatIsItsOwnBackupIsRefusedAndKept) {
+  // OUT.BAK's backup name is OUT.bak, the file itself: Backup is refused, nothing changes.
+  auto m = machine("type out.bak\nkey Enter\ntype b\nkey Enter\n");
+  EXPECT_FALSE(ask_output_file("Dump"));
+  EXPECT_EQ(record_details("alert"),
+            (std::vector<std::string>{kExists + std::string("2"),
+                                      "Sector Editor v2.0||Cannot back up a file|onto itself!\t_Abort\t1"}));
   EXPECT_EQ(host("c/DUMPS/OUT.BAK"), "older dump");
   EXPECT_EQ(host("c/DUMPS/OUT.TXT"), "old dump");
+}
+
+TEST_F(OutputFile, TheSourceFileIsRefusedBeforeAnyQuestion) {
+  struct Case {
+    const char* script;
+    bool result;
+    std::vector<std::string> alerts;
+  };
+  const Case cases[] = {
+      {"type out.txt\nkey Enter\nkey Enter\n", false,
+       {"Sector Editor v2.0||Cannot dump a file into itself!\t_Abort\t1"}},
+      {"type Out.Txt\nkey Enter\nkey Enter\n", false,
+       {"Sector Editor v2.0||Cannot dump a file into itself!\t_Abort\t1"}},
+      {"type plain\nkey Enter\ntype r\n", true, {kExists + std::string("1")}},  // any other file as before
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    write_host_files();
+    auto m = machine(c.script);
+    EXPECT_EQ(ask_output_file_plain("C:\\DUMPS\\OUT.TXT"), c.result);
+    EXPECT_EQ(record_details("alert"), c.alerts);
+    EXPECT_EQ(host("c/DUMPS/OUT.TXT"), "old dump");
+    EXPECT_EQ(host("c/DUMPS/OUT.BAK"), "older dump");
+  }
 }
 
 TEST(WithExtension, ReplacesOrAddsTheExtensionOfTheFileName) {

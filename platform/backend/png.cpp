@@ -14,9 +14,44 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// The picture as palette indices of the 16 screen colours, two pixels a byte (the first
+// in the high nibble), row by row; empty when a pixel is none of them.
+std::vector<png_byte> packed_indices(const Picture& picture) {
+  const size_t stride = (static_cast<size_t>(picture.width) + 1) / 2;
+  std::vector<png_byte> packed(stride * picture.height, 0);
+  int last = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const uint32_t c = picture.rgb[static_cast<size_t>(y) * picture.width + x];
+      if (palette_rgb(last) != c) {
+        last = 0;
+        while (last < 16 && palette_rgb(last) != c) ++last;
+        if (last == 16) return {};
+      }
+      packed[y * stride + x / 2] |= static_cast<png_byte>(x % 2 ? last : last << 4);
+    }
+  return packed;
+}
+
+std::vector<png_byte> rgb_bytes(const Picture& picture) {
+  std::vector<png_byte> bytes(picture.rgb.size() * 3);
+  for (size_t i = 0; i < picture.rgb.size(); ++i) {
+    bytes[i * 3] = static_cast<png_byte>(picture.rgb[i] >> 16);
+    bytes[i * 3 + 1] = static_cast<png_byte>(picture.rgb[i] >> 8);
+    bytes[i * 3 + 2] = static_cast<png_byte>(picture.rgb[i]);
+  }
+  return bytes;
+}
+
 }  // namespace
 
+// A picture of the 16 screen colours (every screen) is written with 4-bit palette indices,
+// anything else as RGB.
 bool write_png(const std::string& path, const Picture& picture) {
+  // The rows are ready before libpng may jump back here on an error.
+  std::vector<png_byte> rows = packed_indices(picture);
+  const bool indexed = !rows.empty();
+  if (!indexed) rows = rgb_bytes(picture);
   File file(std::fopen(path.c_str(), "wb"));
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -27,19 +62,22 @@ bool write_png(const std::string& path, const Picture& picture) {
     return false;
   }
   png_init_io(png, file.get());
-  png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<size_t>(picture.width) * 3);
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const uint32_t c = picture.rgb[static_cast<size_t>(y) * picture.width + x];
-      row[x * 3] = static_cast<png_byte>(c >> 16);
-      row[x * 3 + 1] = static_cast<png_byte>(c >> 8);
-      row[x * 3 + 2] = static_cast<png_byte>(c);
-    }
-    png_write_row(png, row.data());
+  if (indexed) {
+    png_set_IHDR(png, info, picture.width, picture.height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    for (int i = 0; i < 16; ++i)
+      palette[i] = png_color{static_cast<png_byte>(palette_rgb(i) >> 16), static_cast<png_byte>(palette_rgb(i) >> 8),
+                             static_cast<png_byte>(palette_rgb(i))};
+    png_set_PLTE(png, info, palette, 16);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  } else {
+    png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   }
+  png_write_info(png, info);
+  const size_t stride = indexed ? (static_cast<size_t>(picture.width) + 1) / 2 : static_cast<size_t>(picture.width) * 3;
+  for (int y = 0; y < picture.height; ++y) png_write_row(png, rows.data() + y * stride);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;

@@ -7,10 +7,11 @@
 
 namespace platform {
 
-// Writes a picture as an RGB PNG file; FALSE when the file cannot be written.
+// Writes a picture as a PNG file (4-bit palette indices when it holds only the 16 screen
+// colours, RGB otherwise); FALSE when the file cannot be written.
 bool write_png(const std::string& path, const Picture& picture);
 
-// Reads an RGB or RGBA PNG file into a picture; FALSE when it cannot be read.
+// Reads a PNG file (palette, grey, RGB or RGBA) into a picture; FALSE when it cannot be read.
 bool read_png(const std::string& path, Picture& picture);
 
 // Writes the current screen (without the mouse pointer) as a PNG file.

@@ -1,6 +1,7 @@
 #include "platform/backend/sdl.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <cmath>
@@ -11,7 +12,6 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "platform/screen.h"
 
 namespace platform {
 namespace {
@@ -19,8 +19,22 @@ namespace {
 constexpr int kSampleRate = 44100;
 constexpr int kBeepHz = 880;
 constexpr int kBeepMs = 120;
-// How long an idle poll gives the processor away: short enough that keys feel instant.
+// How long an idle poll waits for input where the video driver can wait for events: one
+// timer tick, so that a program watching the clock sees it move as before.
+constexpr int kIdleWaitMs = 55;
+// How long an idle poll sleeps where the driver cannot wait: short enough that keys feel
+// instant (or a tick, where no user input can come).
 constexpr int kIdleSleepMs = 10;
+
+// How an idle poll gives the processor away.
+enum class IdleWait { kForEvent, kSleepTick, kSleepBriefly };
+
+IdleWait idle_wait_of_driver() {
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "x11" || driver == "wayland") return IdleWait::kForEvent;
+  if (driver == "dummy" || driver == "offscreen") return IdleWait::kSleepTick;
+  return IdleWait::kSleepBriefly;  // SDL would poll every millisecond for these
+}
 
 // Pointer shapes, 16 rows of up to 16 columns: '#' outline, '.' fill.
 constexpr const char* kArrow[16] = {
@@ -35,6 +49,23 @@ constexpr const char* kHand[16] = {
     "#...#..........#", " #.............#", "  #............#", "  #...........# ",
     "   #..........# ", "   #.........#  ", "    #........#  ", "    ##########  ",
 };
+
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+// alsa-lib writes every failed probe of a machine without a sound card to standard error,
+// eight lines and more. Its error handler is set in the very library that SDL uses (one
+// copy per process, whether SDL links it or loads it later), which stays loaded for good.
+void quiet_alsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return true;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+      set(&ignore_alsa_error);
+    return true;
+  }();
+  (void)done;
+}
 
 // SDL scan codes and the key names of key_word_for_name.
 std::optional<std::string> key_name(SDL_Scancode sc, bool num_lock) {
@@ -87,7 +118,7 @@ std::optional<std::string> key_name(SDL_Scancode sc, bool num_lock) {
 
 class SdlBackend final : public Backend {
  public:
-  explicit SdlBackend(int scale) {
+  SdlBackend(int scale, const WindowHost& host) : host_(host) {
     // Ctrl-C and kill end the process as they do any other program; only the window's
     // close button becomes a key (Alt+F4).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -100,7 +131,7 @@ class SdlBackend final : public Backend {
     if (!renderer_) throw std::runtime_error(SDL_GetError());
     SDL_ShowCursor(SDL_DISABLE);
     start_ms_ = SDL_GetTicks64();
-    open_audio();
+    idle_wait_ = idle_wait_of_driver();
   }
 
   ~SdlBackend() override {
@@ -121,8 +152,7 @@ class SdlBackend final : public Backend {
     // Nothing came: the program is idle. Show the picture, then give the processor away.
     if (++quiet_polls_ < 3) return;
     present_if_changed();
-    SDL_Delay(kIdleSleepMs);
-    if (drain_events(input)) quiet_polls_ = 0;
+    if (wait_for_events(input)) quiet_polls_ = 0;
   }
 
   double elapsed_ticks() override { return (SDL_GetTicks64() - start_ms_) * kTicksPerSecond / 1000.0; }
@@ -138,13 +168,24 @@ class SdlBackend final : public Backend {
     }
   }
 
-  void speaker(int hz) override { speaker_hz_.store(hz); }
-  void beep() override { beep_samples_.store(kSampleRate * kBeepMs / 1000); }
+  void speaker(int hz) override {
+    if (hz > 0) open_audio();
+    speaker_hz_.store(hz);
+  }
+  void beep() override {
+    open_audio();
+    beep_samples_.store(kSampleRate * kBeepMs / 1000);
+  }
   void present() override { present_if_changed(); }
 
  private:
+  // The sound device, opened at the first sound, once. Without one the program goes on
+  // silently; the log says why.
   void open_audio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound on this machine: run silent
+    if (audio_tried_) return;
+    audio_tried_ = true;
+    quiet_alsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return no_audio();
     SDL_AudioSpec want{}, have{};
     want.freq = kSampleRate;
     want.format = AUDIO_S16SYS;
@@ -153,8 +194,11 @@ class SdlBackend final : public Backend {
     want.callback = &SdlBackend::audio_callback;
     want.userdata = this;
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio_) SDL_PauseAudioDevice(audio_, 0);
+    if (!audio_) return no_audio();
+    SDL_PauseAudioDevice(audio_, 0);
   }
+
+  void no_audio() { host_.record("audio", std::string("no sound device, silent: ") + SDL_GetError()); }
 
   static void audio_callback(void* self_ptr, Uint8* stream, int length) {
     auto* self = static_cast<SdlBackend*>(self_ptr);
@@ -174,6 +218,19 @@ class SdlBackend final : public Backend {
       if (self->phase_ >= 1) self->phase_ -= 1;
       out[i] = self->phase_ < 0.5 ? 3000 : -3000;
     }
+  }
+
+  // Gives the processor away until input comes or for a while; TRUE when an event came
+  // that the program may want to see.
+  bool wait_for_events(InputState& input) {
+    if (idle_wait_ != IdleWait::kForEvent) {
+      SDL_Delay(idle_wait_ == IdleWait::kSleepTick ? kIdleWaitMs : kIdleSleepMs);
+      return drain_events(input);
+    }
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, kIdleWaitMs)) return false;
+    const bool wanted = handle(event, input);
+    return drain_events(input) || wanted;
   }
 
   bool drain_events(InputState& input) {
@@ -225,8 +282,8 @@ class SdlBackend final : public Backend {
     if (shift) full = "Shift+" + full;
     if (ctrl) full = "Ctrl+" + full;
     if (alt) full = "Alt+" + full;
-    auto word = key_word_for_name(full);
-    if (!word) word = key_word_for_name(*name);  // a modifier the key has no code for
+    auto word = host_.key_word_for_name(full);
+    if (!word) word = host_.key_word_for_name(*name);  // a modifier the key has no code for
     if (!word) return false;
     input.keys.push_back(*word);
     if (input.keys.size() > 15) input.keys.pop_front();  // the BIOS buffer holds 15 keys
@@ -234,12 +291,12 @@ class SdlBackend final : public Backend {
   }
 
   void present_if_changed() {
-    const uint64_t generation = screen_generation();
+    const uint64_t generation = host_.screen_generation();
     if (generation == shown_generation_ && !pointer_moved_ && !force_present_) return;
     shown_generation_ = generation;
     pointer_moved_ = force_present_ = false;
-    Picture picture = render_picture();
-    if (mouse_pointer_visible() && video_mode() == kModeGraphics) draw_pointer(picture);
+    Picture picture = host_.render_picture();
+    if (host_.mouse_pointer_visible() && host_.video_mode() == kModeGraphics) draw_pointer(picture);
     if (!texture_ || picture.width != texture_w_ || picture.height != texture_h_) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture.width,
@@ -260,8 +317,9 @@ class SdlBackend final : public Backend {
     SDL_GetMouseState(&x0, &y0);
     float lx = 0, ly = 0;
     SDL_RenderWindowToLogical(renderer_, x0, y0, &lx, &ly);
-    const auto& shape = mouse_pointer() == kPointerHand ? kHand : kArrow;
-    const int hot_x = mouse_pointer() == kPointerHand ? 5 : 0;
+    const bool hand = host_.mouse_pointer() == kPointerHand;
+    const auto& shape = hand ? kHand : kArrow;
+    const int hot_x = hand ? 5 : 0;
     for (int r = 0; r < 16; ++r)
       for (int c = 0; c < 16; ++c) {
         const char p = shape[r][c];
@@ -271,11 +329,13 @@ class SdlBackend final : public Backend {
       }
   }
 
+  const WindowHost& host_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int texture_w_ = 0, texture_h_ = 0;
   SDL_AudioDeviceID audio_ = 0;
+  bool audio_tried_ = false;
   std::atomic<int> speaker_hz_{0};
   std::atomic<int> beep_samples_{0};
   double phase_ = 0;
@@ -284,10 +344,16 @@ class SdlBackend final : public Backend {
   bool pointer_moved_ = false;
   bool force_present_ = true;
   int quiet_polls_ = 0;
+  IdleWait idle_wait_ = IdleWait::kSleepBriefly;
 };
 
+std::unique_ptr<Backend> open_window(int scale, const WindowHost& host) {
+  return std::make_unique<SdlBackend>(std::max(1, scale), host);
+}
+
 }  // namespace
-
-std::unique_ptr<Backend> make_sdl_backend(int scale) { return std::make_unique<SdlBackend>(std::max(1, scale)); }
-
 }  // namespace platform
+
+// What the loader looks up by name (kWindowEntry).
+extern "C" __attribute__((visibility("default"))) const platform::WindowLibrary tarnwel_window_library{
+    &platform::open_window};

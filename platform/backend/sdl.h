@@ -1,15 +1,43 @@
 // The window backend: the screen in a window (scaled), the PC keyboard mapped to scan
 // codes, the mouse mapped to screen pixels, the speaker and the bell audible. Closing the
 // window is the key Alt+F4, so every program leaves by its own path.
+//
+// It lives in a library of its own (kWindowLibraryFile, beside the programs), loaded only
+// when a window is opened, so that a headless run loads no graphics or audio libraries.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "platform/backend/backend.h"
+#include "platform/screen.h"
 
 namespace platform {
 
-// Opens the window; throws std::runtime_error when no window can be opened.
+// Loads the window library and opens the window; throws std::runtime_error when the
+// library cannot be loaded or no window can be opened.
 std::unique_ptr<Backend> make_sdl_backend(int scale);
+
+// What the window library sees of the machine. It is not linked with the platform (the
+// programs keep their symbols to themselves), so the loader hands it these.
+struct WindowHost {
+  Picture (*render_picture)();
+  uint64_t (*screen_generation)();
+  bool (*mouse_pointer_visible)();
+  int (*mouse_pointer)();
+  int (*video_mode)();
+  std::optional<uint16_t> (*key_word_for_name)(std::string_view name);
+  void (*record)(std::string_view kind, std::string_view detail);
+};
+
+// The window library's one exported object, found by the name kWindowEntry.
+struct WindowLibrary {
+  std::unique_ptr<Backend> (*open)(int scale, const WindowHost& host);
+};
+
+inline constexpr const char* kWindowLibraryFile = "tarnwel-sdl.so";
+inline constexpr const char* kWindowEntry = "tarnwel_window_library";
 
 }  // namespace platform

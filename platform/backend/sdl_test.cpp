@@ -5,12 +5,21 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
+#include <vector>
 
+#include "platform/errors.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/program.h"
 #include "platform/mouse.h"
+#include "platform/record.h"
 #include "platform/screen.h"
+#include "platform/sound.h"
 
 namespace platform {
 namespace {
@@ -84,6 +93,84 @@ TEST_F(SdlBackendTest, MouseButtonsAndPosition) {
   event.type = SDL_MOUSEBUTTONUP;
   SDL_PushEvent(&event);
   EXPECT_EQ(mouse_state().buttons, 0);
+}
+
+// Where no sound device opens (ALSA finds no card here), the window works on silently:
+// not a word on the terminal, one record saying why.
+TEST(SdlBackendSound, NoSoundDeviceIsSilentAndRecordedOnce) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("ALSA_CARD", "tarnwel-no-such-card", 1);
+  ::testing::internal::CaptureStderr();
+  start_machine(MachineOptions{}, make_sdl_backend(1));
+  bell();
+  tone(440, 1);
+  bell();
+  const int audio_records = count_records("audio");
+  stop_machine();
+  unsetenv("ALSA_CARD");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  if (audio_records == 0) GTEST_SKIP() << "a sound device opened on this machine";
+  EXPECT_EQ(audio_records, 1);
+}
+
+// An error that no code handles, in a window: the line goes to standard output as in
+// every run, is written on the text screen too, and the window stays until the user
+// answers with a key, a click or the close button. The answers come from another thread
+// after a while, so a program that did not wait would end before the first one.
+TEST(SdlProgramEntry, UnhandledErrorStaysOnTheTextScreenUntilAnswered) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const auto key = [] {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    SDL_PushEvent(&e);
+  };
+  const auto click = [] {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+  };
+  const auto close = [] {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> answers = {
+      {"key", key}, {"click", click}, {"close button", close}};
+  for (const auto& [name, answer] : answers) {
+    SCOPED_TRACE(name);
+    std::atomic<bool> ended{false};
+    std::atomic<int> answered{0};
+    std::thread user([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      while (!ended) {
+        answer();
+        ++answered;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+    const char* argv[] = {"test-program", "--scale", "1"};
+    ::testing::internal::CaptureStdout();
+    const int code = run_program(3, const_cast<char**>(argv), [] {
+      set_video_mode(kModeGraphics);
+      raise_error(error::kEndOfFile);
+    });
+    const int answers_before_end = answered;
+    ended = true;
+    user.join();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error  062\n");
+    EXPECT_EQ(code, 62);
+    EXPECT_GT(answers_before_end, 0);
+    EXPECT_EQ(video_mode(), kModeText);
+    std::string first_row;
+    for (int column = 0; column < 10; ++column) first_row += static_cast<char>(text_cells()[column].character);
+    EXPECT_EQ(first_row, "Error  062");
+  }
 }
 
 }  // namespace

@@ -399,34 +399,67 @@ TEST_F(DiskImages, AbsoluteFailuresReportLikeADiskAndLeaveTheBuffer) {
   EXPECT_EQ(fsck_problems(c), "");
 }
 
-TEST_F(DiskImages, FaultOptionFailsTheNamedDirection) {
-  const ImageSpec c = copy_of(disk, "c.img");
-  testing::Session session("", {{"drive", "C=" + c.path}, {"disk-fault", "C=80,02,write"}});
-  auto read = request(2, true, 0, 1, std::string(512, '#'));
-  call_interrupt(0x25, read->regs);
-  EXPECT_FALSE(read->regs.carry());
-  auto write = request(2, true, 0, 1, read->buffer);
-  call_interrupt(0x26, write->regs);
-  EXPECT_TRUE(write->regs.carry());
-  EXPECT_EQ(write->regs.ax & 0xFFFF, 0x8002u);
+TEST_F(DiskImages, FaultOptionFailsTheNamedDirectionAndSectors) {
+  struct Case {
+    const char* option;
+    bool write;
+    uint32_t first;
+    uint16_t count;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"C=80,02,write", false, 0, 1, false},       {"C=80,02,write", true, 0, 1, true},
+      {"C=80,02,read,10-12", false, 9, 1, false},  {"C=80,02,read,10-12", false, 8, 2, false},
+      {"C=80,02,read,10-12", false, 9, 2, true},   {"C=80,02,read,10-12", false, 12, 1, true},
+      {"C=80,02,read,10-12", false, 13, 4, false}, {"C=80,02,read,10-12", true, 11, 1, false},
+      {"C=80,02,10-10", true, 10, 1, true},        {"C=80,02,10-10", false, 0, 20, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + (c.write ? " write " : " read ") + std::to_string(c.first) + "+" +
+                 std::to_string(c.count));
+    const ImageSpec image = copy_of(disk, "c.img");
+    const std::string before = read_file(image.path);
+    testing::Session session("", {{"drive", "C=" + image.path}, {"disk-fault", c.option}});
+    // A write sends the sectors' own bytes, so the image stays the same either way.
+    auto t = request(2, true, c.first, c.count, before.substr(image.offset + c.first * 512, c.count * 512u));
+    call_interrupt(c.write ? 0x26 : 0x25, t->regs);
+    EXPECT_EQ(t->regs.carry(), c.fails);
+    if (c.fails) EXPECT_EQ(t->regs.ax & 0xFFFF, 0x8002u);
+    EXPECT_EQ(read_file(image.path), before);
+  }
 }
 
-TEST_F(DiskImages, ImagesWithoutAFatVolumeAreDrivesOfSectors) {
+TEST_F(DiskImages, ImagesWithoutAFatVolumeOfSmallSectorsAreDrivesOfSectors) {
+  // Raw bytes, a FAT32 volume, and a FAT12 volume of 4096-byte sectors.
   const std::string raw = folder->file("raw.img");
   write_file(raw, pattern_bytes(100 * 512, 7));
   const std::string fat32 = folder->file("fat32.img");
   must_run("mkfs.fat -C -F 32 --invariant " + quote(fat32) + " 40000");
-  testing::Session session("", {{"drive", "C=" + raw}, {"drive", "D=" + fat32}});
-  SearchRecord entry;
-  EXPECT_LT(find_first("C:\\*.*", 0x3F, entry), 0);
-  EXPECT_LT(find_first("D:\\*.*", 0x3F, entry), 0);
-  EXPECT_EQ(free_space(3), 0);
-  EXPECT_FALSE(file_exists("C:\\X"));
-  EXPECT_NE(make_directory("D:\\X"), 0);
+  const std::string large = folder->file("large.img");
+  must_run("rm -f " + quote(large) + " && mkfs.fat -C -S 4096 --invariant " + quote(large) + " 1440");
+  const std::string large_before = read_file(large);
+  testing::Session session("", {{"drive", "C=" + raw}, {"drive", "D=" + fat32}, {"drive", "E=" + large}});
+  for (const char* drive : {"C:", "D:", "E:"}) {
+    SCOPED_TRACE(drive);
+    const std::string root = std::string(drive) + "\\";
+    SearchRecord entry;
+    EXPECT_LT(find_first(root + "*.*", 0x3F, entry), 0);
+    EXPECT_EQ(free_space(drive[0] - 'A' + 1), 0);
+    EXPECT_FALSE(file_exists(root + "X"));
+    EXPECT_NE(make_directory(root + "X"), 0);
+    EXPECT_NE(error_of([&] { open_channel(1, 'o', root + "OUT.TXT"); }), 0);
+  }
+  EXPECT_TRUE(read_file(large) == large_before);
+  EXPECT_EQ(fsck_problems({large, 0}), "");
+  // Their sectors are there, in the size of the volume's sectors.
   auto t = request(2, true, 99, 1, std::string(512, ' '));
   call_interrupt(0x25, t->regs);
   ASSERT_FALSE(t->regs.carry());
   EXPECT_EQ(t->buffer, pattern_bytes(100 * 512, 7).substr(99 * 512));
+  t = request(4, true, 1, 1, std::string(4096, ' '));
+  call_interrupt(0x25, t->regs);
+  ASSERT_FALSE(t->regs.carry());
+  EXPECT_TRUE(t->buffer == large_before.substr(4096, 4096));
 }
 
 TEST_F(DiskImages, ANewBootSectorIsMeasuredAgain) {

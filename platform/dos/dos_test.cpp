@@ -49,7 +49,8 @@ void write_whole_host() {
   close_channel(9);
 }
 
-int error_number(void (*body)()) {
+template <typename Body>
+int error_number(Body body) {
   try {
     body();
   } catch (const UnhandledError& e) {
@@ -188,7 +189,14 @@ TEST_F(Machine, BadOptionsStopTheStart) {
                                                  {{"drive", "C"}},
                                                  {{"current", "Q:\\"}},
                                                  {{"drive", "C=" + folder.file("c")}, {"current", "C:\\NOPE"}},
-                                                 {{"disk-fault", "C=zz"}}}) {
+                                                 {{"disk-fault", "C=zz"}},
+                                                 {{"disk-fault", "C=10,04,reed"}},
+                                                 {{"disk-fault", "C=100,04"}},
+                                                 {{"disk-fault", "C=10,04,read,7"}},
+                                                 {{"disk-fault", "C=10,04,9-3"}},
+                                                 {{"disk-fault", "C=10,04,-1-3"}},
+                                                 {{"disk-fault", "C=10,04,1-99999999999"}},
+                                                 {{"disk-fault", "C=10,04,read,1-2,3"}}}) {
     SCOPED_TRACE(bad.front().second);
     EXPECT_THROW(testing::Session("", bad), std::invalid_argument);
   }
@@ -330,6 +338,66 @@ TEST_F(Machine, HostDirectoriesShowTheirEightThreeNames) {
   EXPECT_EQ(delete_file("D:\\SUB\\MOVED.TXT"), 0);
   EXPECT_EQ(remove_directory("D:\\SUB"), 5);
   EXPECT_EQ(read_file(folder.file("d/sub/Long Name Inside.txt")), "keep me");
+}
+
+
+TEST_F(Machine, HostDirectoriesKeepInsideTheirFolder) {
+  // D: holds links to a folder and a file outside it, a link that leads nowhere, and
+  // links to a folder and a file inside it, which work as the entries they lead to.
+  std::filesystem::create_directories(folder.file("outside/dir"));
+  write_file(folder.file("outside/secret.txt"), "secret");
+  std::filesystem::create_directories(folder.file("d/inner"));
+  write_file(folder.file("d/inner/in.txt"), "in");
+  std::filesystem::create_directory_symlink(folder.file("outside/dir"), folder.file("d/LINKDIR"));
+  std::filesystem::create_symlink(folder.file("outside/secret.txt"), folder.file("d/LINKFILE.TXT"));
+  std::filesystem::create_symlink("../outside/new.txt", folder.file("d/DANGLING.TXT"));
+  std::filesystem::create_directory_symlink("inner", folder.file("d/INLINK"));
+  std::filesystem::create_symlink("inner/in.txt", folder.file("d/INFILE.TXT"));
+  testing::Session session("", drives());
+  std::vector<std::string> names;
+  SearchRecord entry;
+  for (int r = find_first("D:\\*.*", 0x37, entry); r == 0; r = find_next(entry)) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"INFILE.TXT", "INLINK", "INNER"}));
+  struct Case {
+    const char* name;
+    int (*attempt)();
+    int code;
+  };
+  const Case cases[] = {
+      {"directory in the linked folder", [] { return make_directory("D:\\LINKDIR\\NEW"); }, 3},
+      {"directory over the file link", [] { return make_directory("D:\\LINKFILE.TXT"); }, 5},
+      {"removing the linked folder", [] { return remove_directory("D:\\LINKDIR"); }, 2},
+      {"deleting the linked file", [] { return delete_file("D:\\LINKFILE.TXT"); }, 2},
+      {"renaming onto the file link", [] { return rename_file("D:\\INNER\\IN.TXT", "D:\\LINKFILE.TXT"); }, 5},
+      {"renaming out of the linked folder", [] { return rename_file("D:\\LINKDIR\\X", "D:\\X"); }, 3},
+      {"searching the linked folder", [] { SearchRecord e; return -find_first("D:\\LINKDIR\\*.*", 0x37, e); }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.attempt(), c.code);
+  }
+  EXPECT_FALSE(file_exists("D:\\LINKFILE.TXT"));
+  EXPECT_EQ(host_path("D:\\LINKFILE.TXT"), "");
+  EXPECT_EQ(error_number([] { open_channel(1, 'i', "D:\\LINKFILE.TXT"); }), -2);
+  for (const char* name : {"D:\\LINKFILE.TXT", "D:\\DANGLING.TXT"}) {
+    SCOPED_TRACE(name);
+    for (const char mode : {'o', 'a'}) {
+      const std::string dos_name = name;
+      EXPECT_EQ(error_number([&] { open_channel(1, mode, dos_name); }), -5);
+    }
+  }
+  // Nothing outside was made, changed or removed.
+  EXPECT_TRUE(std::filesystem::is_empty(folder.file("outside/dir")));
+  EXPECT_EQ(read_file(folder.file("outside/secret.txt")), "secret");
+  EXPECT_FALSE(std::filesystem::exists(folder.file("outside/new.txt")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("outside")), {}), 2);
+  // Links that stay inside are followed.
+  open_channel(2, 'i', "D:\\INFILE.TXT");
+  EXPECT_EQ(read_channel(2, 10), "in");
+  close_channel(2);
+  EXPECT_EQ(make_directory("D:\\INLINK\\MADE"), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(folder.file("d/inner/MADE")));
 }
 
 }  // namespace

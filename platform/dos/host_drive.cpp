@@ -1,6 +1,7 @@
 // A drive on a host directory: the same file services on the host's files, which appear
 // under their 8.3 names in upper case (a host name that does not fit 8.3 is not listed).
-// Such a drive has no sectors.
+// Such a drive has no sectors. It stays inside its folder: a symbolic link that leads
+// outside it is neither listed nor followed, and new entries never go through a link.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -29,14 +30,28 @@ bool short_name_of(const std::string& host, fat::ShortName& name) {
   return fat::from_short_name(name) == upper;
 }
 
+// Whether a symbolic link leads to something inside the folder `root` (a canonical path).
+// A link that leads outside, or nowhere, is not followed.
+bool link_stays_inside(const fs::path& link, const std::string& root) {
+  std::error_code error;
+  const std::string target = fs::canonical(link, error).string();
+  if (error) return false;
+  return target == root || (target.size() > root.size() && target.compare(0, root.size(), root) == 0 &&
+                            target[root.size()] == '/');
+}
+
 // The entries of a host directory that fit 8.3, by short name (the first host name in
-// byte order wins when two differ only in case), in host-name order.
-std::vector<std::pair<std::string, fat::ShortName>> host_entries(const std::string& directory) {
+// byte order wins when two differ only in case), in host-name order. Symbolic links that
+// lead outside the drive's folder `root` are left out.
+std::vector<std::pair<std::string, fat::ShortName>> host_entries(const std::string& directory,
+                                                                 const std::string& root) {
   std::map<std::string, fat::ShortName> by_host;
   std::error_code error;
   for (const auto& item : fs::directory_iterator(directory, error)) {
     fat::ShortName name;
     const std::string host = item.path().filename().string();
+    std::error_code kind_error;
+    if (item.is_symlink(kind_error) && !link_stays_inside(item.path(), root)) continue;
     if (short_name_of(host, name)) by_host.emplace(host, name);
   }
   std::vector<std::pair<std::string, fat::ShortName>> out;
@@ -72,12 +87,12 @@ bool describe(const std::string& host, const fat::ShortName& name, Entry& entry)
 
 class HostScan : public DirectoryScan {
  public:
-  HostScan(std::string directory, bool root) : directory_(std::move(directory)) {
-    if (!root) {
+  HostScan(std::string directory, bool is_root, const std::string& root) : directory_(std::move(directory)) {
+    if (!is_root) {
       dots_.push_back({directory_, fat::ShortName{'.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}});
       dots_.push_back({directory_ + "/..", fat::ShortName{'.', '.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}});
     }
-    for (auto& [host, name] : host_entries(directory_)) dots_.push_back({directory_ + "/" + host, name});
+    for (auto& [host, name] : host_entries(directory_, root)) dots_.push_back({directory_ + "/" + host, name});
   }
   bool next(Entry& entry, int& error) override {
     error = 0;
@@ -165,7 +180,7 @@ class HostFile : public OpenFile {
 class HostDrive : public Drive {
  public:
   HostDrive(std::string root, bool read_only, long long free_bytes)
-      : root_(std::move(root)), read_only_(read_only), free_bytes_(free_bytes) {}
+      : root_(std::move(root)), real_root_(real_path(root_)), read_only_(read_only), free_bytes_(free_bytes) {}
 
   DiskStatus read_sectors(uint32_t, uint32_t, uint8_t*) override { return kNoSectors; }
   DiskStatus write_sectors(uint32_t, uint32_t, const uint8_t*) override { return kNoSectors; }
@@ -173,7 +188,7 @@ class HostDrive : public Drive {
   int scan(const Path& directory, std::unique_ptr<DirectoryScan>& out) override {
     std::string host;
     if (!find(directory, host) || !fs::is_directory(host)) return code::kPathNotFound;
-    out = std::make_unique<HostScan>(host, directory.empty());
+    out = std::make_unique<HostScan>(host, directory.empty(), real_root_);
     return 0;
   }
 
@@ -190,11 +205,13 @@ class HostDrive : public Drive {
     std::string host;
     int e = existing(path, host);
     const bool writes = mode != OpenMode::kRead;
-    if (e == code::kFileNotFound && (mode == OpenMode::kCreate || mode == OpenMode::kAppend)) e = new_name(path, host);
+    const bool creates = e == code::kFileNotFound && (mode == OpenMode::kCreate || mode == OpenMode::kAppend);
+    if (creates) e = new_name(path, host);
     if (e) return e;
     if (writes && read_only_) return code::kWriteProtected;
     if (fs::is_directory(host)) return code::kAccessDenied;
-    int flags = writes ? O_RDWR | O_CREAT : O_RDONLY;
+    // A new file is made where its name is free, never through a link.
+    int flags = creates ? O_RDWR | O_CREAT | O_EXCL : writes ? O_RDWR : O_RDONLY;
     if (mode == OpenMode::kCreate) flags |= O_TRUNC;
     const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
     if (fd < 0) return errno == ENOENT ? code::kPathNotFound : code::kAccessDenied;
@@ -261,7 +278,7 @@ class HostDrive : public Drive {
     for (const auto& part : path) {
       fat::ShortName want;
       if (!fat::to_short_name(part, want)) return false;
-      const auto entries = host_entries(host);
+      const auto entries = host_entries(host, real_root_);
       const auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.second == want; });
       if (it == entries.end()) return false;
       host += "/" + it->first;
@@ -287,7 +304,15 @@ class HostDrive : public Drive {
     const Path up(path.begin(), path.end() - 1);
     if (!find(up, host) || !fs::is_directory(host)) return code::kPathNotFound;
     host += "/" + fat::from_short_name(name);
-    return 0;
+    // Whatever stands there unlisted (a link that leads outside) is not replaced or followed.
+    struct stat st {};
+    return ::lstat(host.c_str(), &st) == 0 ? code::kAccessDenied : 0;
+  }
+
+  static std::string real_path(const std::string& folder) {
+    std::error_code error;
+    const fs::path real = fs::canonical(folder, error);
+    return error ? folder : real.string();
   }
 
   int changeable(const Path& path, std::string& host) const {
@@ -297,6 +322,7 @@ class HostDrive : public Drive {
   }
 
   std::string root_;
+  std::string real_root_;  // root_ with its links resolved
   bool read_only_;
   long long free_bytes_;
 };

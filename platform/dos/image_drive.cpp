@@ -1,6 +1,6 @@
 // A drive on a FAT12/FAT16 image file: every service works on the image's sectors through
 // the FAT driver, so files, directories and absolute sectors are one view of the disk.
-// An image that holds no FAT12/FAT16 volume is a drive of sectors only.
+// An image that holds no FAT12/FAT16 volume of 512-byte sectors is a drive of sectors only.
 #include <algorithm>
 
 #include "platform/clock.h"
@@ -9,6 +9,8 @@
 
 namespace platform::dos {
 namespace {
+
+constexpr uint32_t kFileSectorSize = 512;
 
 int dos_code(fat::Result result) {
   switch (result) {
@@ -84,7 +86,7 @@ class ImageDrive : public Drive {
     const fat::VolumePlacement placement = fat::place_volume(path);
     if (!device_.open(path, placement.offset, placement.sector_size, read_only)) return false;
     volume_.timestamp = stamp_now;
-    fat::mount(volume_, device_);
+    mount_volume();
     return true;
   }
   ~ImageDrive() override { fat::unmount(volume_); }
@@ -104,7 +106,7 @@ class ImageDrive : public Drive {
     if (r == fat::Result::kWriteProtected) return kWriteProtect;
     if (r != fat::Result::kOk) return device_in_range(first, count) ? kHostWriteError : kSectorNotFound;
     // A new boot sector may describe another volume: measure it again.
-    if (first == 0 && count > 0) fat::mount(volume_, device_);
+    if (first == 0 && count > 0) mount_volume();
     return kDiskOk;
   }
 
@@ -156,6 +158,14 @@ class ImageDrive : public Drive {
   }
 
  private:
+  // The file system of the image, for the file services. Only a volume of 512-byte
+  // sectors serves files: one with other sectors stays a drive of sectors only, as one
+  // without a file system.
+  void mount_volume() {
+    fat::mount(volume_, device_);
+    if (device_.sector_size() != kFileSectorSize) volume_.type = fat::FatType::kNone;
+  }
+
   // Within the volume (or, without a file system, within the image).
   bool in_range(uint32_t first, uint32_t count) const {
     const uint64_t total = volume_.type != fat::FatType::kNone ? volume_.total_sectors : device_.sector_count();

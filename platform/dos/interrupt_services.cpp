@@ -206,7 +206,7 @@ void absolute_sectors(RegisterBlock& r, bool write) {
   if (!status.ok) {
   } else if (!drive) {
     status = {false, 0x01, 0x01};  // bad command / unknown unit
-  } else if (fault.on) {
+  } else if (fault.hits(first, count)) {
     status = {false, fault.ah, fault.al};
   } else if (count > 0) {
     const size_t bytes = size_t{count} * drive->sector_size();

@@ -1,7 +1,19 @@
-// The drive table and printer from the machine's options; the layer's start and stop.
+// The drive table and printer from the machine's options; the layer's options, start and
+// stop.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "platform/dos/private/state.h"
 #include "platform/drives.h"
@@ -11,69 +23,167 @@ namespace platform {
 namespace dos {
 namespace {
 
-[[noreturn]] void bad_option(const std::string& what) { throw std::invalid_argument(what); }
-
 int letter_index(char letter) {
   const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
   return upper >= 'A' && upper <= 'Z' ? upper - 'A' : -1;
 }
 
+// "L", or "L=PATH" with PATH a folder, a regular file that can be read, or, for A: and
+// B: only, nothing at all (a drive without a disk). The path is looked at, never opened
+// in a way that could block (a FIFO).
+struct DriveOption {
+  int drive = -1;
+  std::string path;   // empty: a drive without a disk
+  bool folder = false;
+};
+
+DriveOption read_drive_option(const std::string& value) {
+  DriveOption out;
+  out.drive = value.empty() ? -1 : letter_index(value[0]);
+  if (out.drive < 0 || (value.size() > 1 && value[1] != '=')) bad_option("drive", value, "wants L=PATH or L");
+  if (value.size() > 2) out.path = value.substr(2);
+  const bool floppy = out.drive < 2;
+  if (out.path.empty()) {
+    if (!floppy) bad_option("drive", value, "only A: and B: can be drives without a disk");
+    return out;
+  }
+  struct stat st {};
+  if (::stat(out.path.c_str(), &st) != 0) {
+    if (errno == ENOENT && floppy) return out;  // checked again when the drive is made
+    bad_option("drive", value, errno == ENOENT ? "no such image or folder" : std::strerror(errno));
+  }
+  out.folder = S_ISDIR(st.st_mode);
+  if (!out.folder && !S_ISREG(st.st_mode)) bad_option("drive", value, "not a regular file or a folder");
+  const int fd = ::open(out.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) bad_option("drive", value, std::string(out.folder ? "the folder" : "the image") + " cannot be read (" +
+                                             std::strerror(errno) + ")");
+  ::close(fd);
+  return out;
+}
+
+void check_read_only_letters(const std::string& letters) {
+  for (char c : letters)
+    if (letter_index(c) < 0) bad_option("readonly", letters, "wants drive letters A to Z");
+}
+
 bool is_read_only(const MachineOptions& options, int drive) {
-  for (const std::string& letters : options.all("readonly"))
+  for (const std::string& letters : options.all("readonly")) {
+    check_read_only_letters(letters);
     for (char c : letters)
       if (letter_index(c) == drive) return true;
+  }
   return false;
 }
 
 void add_drive(const MachineOptions& options, const std::string& value) {
-  const int drive = value.empty() ? -1 : letter_index(value[0]);
-  if (drive < 0 || (value.size() > 1 && value[1] != '=')) bad_option("--drive wants L=PATH or L: " + value);
-  const std::string path = value.size() > 2 ? value.substr(2) : std::string();
+  const DriveOption option = read_drive_option(value);
+  const int drive = option.drive;
   const bool read_only = is_read_only(options, drive);
   std::unique_ptr<Drive> made;
-  if (path.empty()) {
-    if (drive > 1) bad_option("only A: and B: can be drives without a disk: " + value);
+  if (option.path.empty()) {
     made = make_empty_drive();
-  } else if (drive < 2 && !std::filesystem::exists(path)) {
+  } else if (drive < 2 && !std::filesystem::exists(option.path)) {
     // A floppy image that is not there is a drive without a disk in it.
-    std::fprintf(stderr, "tarnwel: drive %c: image %s not found: the drive has no disk\n", 'A' + drive, path.c_str());
+    std::fprintf(stderr, "tarnwel: drive %c: image %s not found: the drive has no disk\n", 'A' + drive,
+                 option.path.c_str());
     made = make_empty_drive();
-  } else if (std::filesystem::is_directory(path)) {
-    made = make_host_drive(std::filesystem::absolute(path).string(), read_only, state().host_free);
+  } else if (option.folder) {
+    made = make_host_drive(std::filesystem::absolute(option.path).string(), read_only, state().host_free);
   } else {
-    made = make_image_drive(path, read_only);
-    if (!made) bad_option("drive " + value.substr(0, 1) + ": no such image or directory: " + path);
+    made = make_image_drive(option.path, read_only);
+    if (!made) bad_option("drive", value, "the image cannot be read");
   }
   made->removable = drive < 2;
   state().drives[drive] = std::move(made);
 }
 
+// The drive of "L:\DIR" (the folder is looked for once the drives are made).
+int current_option_drive(const std::string& value) {
+  const int drive = value.empty() ? -1 : letter_index(value[0]);
+  if (drive < 0 || value.size() < 2 || value[1] != ':') bad_option("current", value, "wants L:\\DIR");
+  return drive;
+}
+
 void set_current(const std::string& value) {
+  current_option_drive(value);
   DosName name;
-  if (value.size() < 2 || value[1] != ':' || parse_name(value, name) != 0)
-    bad_option("--current wants L:\\DIR of an existing drive: " + value);
+  if (parse_name(value, name) != 0) bad_option("current", value, "names no drive of this machine");
   Drive& drive = *state().drives[name.drive];
   if (!name.path.empty()) {
     Entry entry;
     if (drive.stat(name.path, entry) != 0 || !(entry.attribute & kDirectory))
-      bad_option("--current names no directory: " + value);
+      bad_option("current", value, "names no directory");
   }
   drive.current = name.path;
   state().current_drive = name.drive;
 }
 
-Fault parse_fault(const std::string& value, int& drive, bool& reads, bool& writes) {
-  drive = value.empty() ? -1 : letter_index(value[0]);
-  unsigned ah = 0, al = 0;
-  char scope[8] = {};
-  const int fields = drive < 0 ? 0 : std::sscanf(value.c_str() + 1, "=%2x,%2x,%7s", &ah, &al, scope);
-  const std::string which = scope;
-  if (fields < 2 || (fields == 3 && which != "read" && which != "write"))
-    bad_option("--disk-fault wants L=AH,AL[,read|write] in hex: " + value);
-  reads = which != "write";
-  writes = which != "read";
-  return Fault{true, static_cast<uint8_t>(ah), static_cast<uint8_t>(al)};
+long long host_free_option(const std::string& value) {
+  return option_number("host-free", value, 0, LLONG_MAX, "a number of bytes, 0 or more");
 }
+
+// The whole of `text` as a number of that base; FALSE for anything else.
+template <typename Number>
+bool whole_number(std::string_view text, Number& value, int base) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value, base);
+  return !text.empty() && error == std::errc() && stop == end;
+}
+
+std::vector<std::string_view> comma_fields(std::string_view text) {
+  std::vector<std::string_view> fields;
+  for (size_t from = 0;;) {
+    const size_t comma = text.find(',', from);
+    fields.push_back(text.substr(from, comma - from));
+    if (comma == std::string_view::npos) return fields;
+    from = comma + 1;
+  }
+}
+
+// "L=AH,AL[,read|write][,FIRST-LAST]": AH and AL in hex, the sectors in decimal.
+Fault parse_fault(const std::string& value, int& drive, bool& reads, bool& writes) {
+  const auto refuse = [&] {
+    bad_option("disk-fault", value, "wants L=AH,AL[,read|write][,FIRST-LAST], AH and AL in hex");
+  };
+  drive = value.empty() ? -1 : letter_index(value[0]);
+  if (drive < 0 || value.size() < 2 || value[1] != '=') refuse();
+  const std::vector<std::string_view> fields = comma_fields(std::string_view(value).substr(2));
+  Fault fault;
+  fault.on = true;
+  if (fields.size() < 2 || fields.size() > 4 || fields[0].size() > 2 || fields[1].size() > 2 ||
+      !whole_number(fields[0], fault.ah, 16) || !whole_number(fields[1], fault.al, 16))
+    refuse();
+  reads = writes = true;
+  size_t next = 2;
+  if (next < fields.size() && (fields[next] == "read" || fields[next] == "write")) {
+    reads = fields[next] == "read";
+    writes = !reads;
+    ++next;
+  }
+  if (next < fields.size()) {
+    const std::string_view range = fields[next++];
+    const size_t dash = range.find('-');
+    if (dash == std::string_view::npos || !whole_number(range.substr(0, dash), fault.first, 10) ||
+        !whole_number(range.substr(dash + 1), fault.last, 10) || fault.first > fault.last)
+      refuse();
+  }
+  if (next != fields.size()) refuse();
+  return fault;
+}
+
+const OptionRule kDosRules[] = {
+    {"drive", true, [](const std::string& v) { read_drive_option(v); }},
+    {"readonly", true, &check_read_only_letters},
+    {"current", true, [](const std::string& v) { current_option_drive(v); }},
+    {"printer", true, nullptr},
+    {"host-free", true, [](const std::string& v) { host_free_option(v); }},
+    {"disk-fault", true,
+     [](const std::string& v) {
+       int drive = 0;
+       bool reads = false, writes = false;
+       parse_fault(v, drive, reads, writes);
+     }},
+};
 
 }  // namespace
 
@@ -84,18 +194,15 @@ DosState& state() {
 
 Drive* drive_at(int drive) { return drive >= 0 && drive < 26 ? state().drives[drive].get() : nullptr; }
 
-}  // namespace dos
+void stop_dos() {
+  close_channels();
+  state() = DosState{};
+}
 
 void start_dos(const MachineOptions& options) {
-  using namespace dos;
   stop_dos();
   DosState& s = state();
-  const std::string host_free = options.get("host-free", "-1");
-  try {
-    s.host_free = std::stoll(host_free);
-  } catch (const std::exception&) {
-    bad_option("--host-free wants a number of bytes: " + host_free);
-  }
+  s.host_free = options.has("host-free") ? host_free_option(options.get("host-free")) : -1;
   const auto drives = options.all("drive");
   if (drives.empty()) add_drive(options, "C=" + std::filesystem::current_path().string());
   for (const std::string& value : drives) add_drive(options, value);
@@ -115,15 +222,17 @@ void start_dos(const MachineOptions& options) {
   install_interrupts();
 }
 
-void stop_dos() {
-  using namespace dos;
-  close_channels();
-  state() = DosState{};
+}  // namespace dos
+
+void install_dos_layer() {
+  declare_options(dos::kDosRules);
+  on_machine_start(&dos::start_dos);
+  on_machine_stop(&dos::stop_dos);
 }
 
-void inject_disk_fault(int drive, bool read, uint8_t ah, uint8_t al) {
+void inject_disk_fault(int drive, bool read, uint8_t ah, uint8_t al, uint32_t first, uint32_t last) {
   if (drive < 0 || drive > 25) return;
-  (read ? dos::state().read_faults : dos::state().write_faults)[drive] = dos::Fault{true, ah, al};
+  (read ? dos::state().read_faults : dos::state().write_faults)[drive] = dos::Fault{true, ah, al, first, last};
 }
 
 void clear_disk_faults() {

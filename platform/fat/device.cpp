@@ -50,10 +50,11 @@ ImageDevice::~ImageDevice() { close(); }
 bool ImageDevice::open(const std::string& path, uint64_t offset, uint32_t sector_size, bool read_only) {
   close();
   read_only_ = read_only;
-  if (!read_only) fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  // Never waits for a writer: a FIFO put in place of an image is refused below.
+  if (!read_only) fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) {
     read_only_ = true;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   }
   struct stat st {};
   if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) close();

@@ -440,6 +440,44 @@ TEST_F(FatImages, TruncatedImagesGiveDiskErrors) {
   EXPECT_EQ(walk_everything(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 300)), Result::kNoFileSystem);
 }
 
+TEST_F(FatImages, AWriteThatCannotReachItsSectorLeavesACleanVolume) {
+  // The image ends before the end its boot sector names: a file that grows into the
+  // missing sectors fails there, keeps what was written and no cluster more.
+  struct Case {
+    const char* name;
+    uint64_t image_sectors;  // the data area of the floppy's files ends at sector 41
+    const char* path;
+    uint8_t mode;
+    std::string old_bytes;
+    size_t kept;  // bytes of the new data that the file keeps
+  };
+  const std::string data = pattern_bytes(4000, 9);
+  const Case cases[] = {
+      {"a new file", 45, "NEW.BIN", kWrite | kCreateAlways, "", 3 * 512},
+      {"a new file whose first sector is missing", 42, "NEW.BIN", kWrite | kCreateAlways, "", 0},
+      {"an empty file", 42, "EMPTY.DAT", kWrite | kOpenAppend, "", 0},
+      {"a file that grows", 44, "README.TXT", kWrite | kOpenAppend, "Tarnwel floppy\r\n", 512 - 16 + 2 * 512},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImageSpec image = copy_of(floppy, "short.img");
+    std::filesystem::resize_file(image.path, c.image_sectors * 512);
+    {
+      Mounted m(image);
+      File file;
+      ASSERT_EQ(open(m.volume, file, c.path, c.mode), Result::kOk);
+      uint32_t done = 0;
+      EXPECT_EQ(write(file, {reinterpret_cast<const uint8_t*>(data.data()), data.size()}, done), Result::kDiskError);
+      EXPECT_EQ(close(file), Result::kOk);
+      EXPECT_EQ(read_all(m.volume, c.path), c.old_bytes + data.substr(0, c.kept));
+    }
+    // The volume as a whole disk would hold it: the missing sectors as zero bytes.
+    std::filesystem::resize_file(image.path, 2880 * 512);
+    EXPECT_EQ(fsck_problems(image), "");
+    EXPECT_EQ(mtype(image, c.path), c.old_bytes + data.substr(0, c.kept));
+  }
+}
+
 TEST_F(FatImages, LoopingChainsEndWithCorrupt) {
   // A file whose chain loops back to its start, and a full directory whose chain loops.
   const ImageSpec image = copy_of(disk, "loops.img");

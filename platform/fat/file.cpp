@@ -94,6 +94,24 @@ Result put_bytes(File& file, const uint8_t* data, uint32_t count, uint32_t& done
   return Result::kOk;
 }
 
+// Cuts the file's chain after the clusters that `length` bytes need, freeing the rest.
+Result cut_chain(File& file, uint32_t length) {
+  Volume& volume = *file.volume;
+  if (length == 0) {
+    const Result r = free_chain(volume, file.start_cluster);
+    file.start_cluster = 0;
+    file.cluster = 0;
+    file.modified = true;
+    return r;
+  }
+  uint32_t last = 0, next = 0;
+  Result r = cluster_at(file, (length - 1) / cluster_bytes(volume), false, last);
+  if (r == Result::kOk) r = next_cluster(volume, last, next);
+  if (r != Result::kOk || next == 0) return r;
+  r = set_fat_entry(volume, last, volume.type == FatType::kFat12 ? 0xFFF : 0xFFFF);
+  return r == Result::kOk ? free_chain(volume, next) : r;
+}
+
 Result check_open(const File& file, uint8_t needed) {
   if (!file.volume) return Result::kInvalidObject;
   return (file.mode & needed) == needed ? Result::kOk : Result::kDenied;
@@ -173,6 +191,12 @@ Result write(File& file, std::span<const uint8_t> data, uint32_t& done) {
     if (r != Result::kOk) file.position = target;
   }
   if (r == Result::kOk) r = put_bytes(file, data.data(), static_cast<uint32_t>(data.size()), done);
+  // A write that failed may have linked a cluster that never received its bytes: the
+  // chain keeps only what the size needs, so the volume stays consistent.
+  if (r != Result::kOk && file.start_cluster != 0) {
+    file.cluster = 0;
+    cut_chain(file, file.size);
+  }
   const Result synced = sync(file);
   return r != Result::kOk ? r : synced;
 }
@@ -189,18 +213,7 @@ Result truncate(File& file) {
   if (const Result r = check_writable(volume); r != Result::kOk) return r;
   Result r = refresh(file);
   if (r != Result::kOk || file.position >= file.size) return finish(volume, r);
-  if (file.position == 0) {
-    r = free_chain(volume, file.start_cluster);
-    file.start_cluster = 0;
-    file.cluster = 0;
-  } else {
-    uint32_t last = 0;
-    r = cluster_at(file, (file.position - 1) / cluster_bytes(volume), false, last);
-    uint32_t next = 0;
-    if (r == Result::kOk) r = next_cluster(volume, last, next);
-    if (r == Result::kOk) r = set_fat_entry(volume, last, volume.type == FatType::kFat12 ? 0xFFF : 0xFFFF);
-    if (r == Result::kOk && next != 0) r = free_chain(volume, next);
-  }
+  r = cut_chain(file, file.position);
   if (r == Result::kOk) {
     file.size = file.position;
     file.modified = true;

@@ -11,39 +11,34 @@ namespace {
 
 constexpr int kMaxEmsPages = 2048;
 
-[[noreturn]] void bad_option(const std::string& name, const std::string& wants, const std::string& value) {
-  throw std::invalid_argument("--" + name + " wants " + wants + ": " + value);
+long long free_memory_option(const std::string& text) {
+  return option_number("dos-free-memory", text, 0, kMaxFreeParagraphs * 16LL, "a size of 0 to 540K", true);
+}
+long long ems_pages_option(const std::string& text) {
+  return option_number("ems-pages", text, 0, kMaxEmsPages, "0 to 2048 pages");
+}
+long long ems_fail_after_option(const std::string& text) {
+  return option_number("ems-fail-after", text, 0, 1LL << 40, "a count of operations, 0 or more");
 }
 
-// A whole number from an option, within [low, high]; a "K" suffix multiplies by 1024
-// where allowed.
-long long number_option(const MachineOptions& options, const std::string& name, long long fallback, long long low,
-                        long long high, const std::string& wants, bool kilobytes = false) {
-  if (!options.has(name)) return fallback;
-  const std::string text = options.get(name);
-  std::size_t used = 0;
-  long long value = 0;
-  try {
-    value = std::stoll(text, &used);
-  } catch (const std::exception&) {
-    bad_option(name, wants, text);
-  }
-  if (kilobytes && used + 1 == text.size() && (text[used] == 'K' || text[used] == 'k')) {
-    value *= 1024;
-    ++used;
-  }
-  if (used != text.size() || value < low || value > high) bad_option(name, wants, text);
-  return value;
+const OptionRule kMemoryRules[] = {
+    {"dos-free-memory", true, [](const std::string& v) { free_memory_option(v); }},
+    {"ems-pages", true, [](const std::string& v) { ems_pages_option(v); }},
+    {"ems-fail-after", true, [](const std::string& v) { ems_fail_after_option(v); }},
+};
+
+// An option's value read by `read`, or fallback when it is not given.
+long long option_or(const MachineOptions& options, const std::string& name, long long (*read)(const std::string&),
+                    long long fallback) {
+  return options.has(name) ? read(options.get(name)) : fallback;
 }
 
 void start_memory(const MachineOptions& options) {
-  const long long free_bytes = number_option(options, "dos-free-memory", 400 * 1024, 0, kMaxFreeParagraphs * 16LL,
-                                             "a size of 0 to 540K", true);
-  const long long pages = number_option(options, "ems-pages", 256, 0, kMaxEmsPages, "0 to 2048 pages");
+  const long long free_bytes = option_or(options, "dos-free-memory", &free_memory_option, 400 * 1024);
+  const long long pages = option_or(options, "ems-pages", &ems_pages_option, 256);
   auto& s = state();
   s = MemoryState{};
-  if (options.has("ems-fail-after"))
-    s.ems_operations_left = number_option(options, "ems-fail-after", 0, 0, 1LL << 40, "a count of operations");
+  if (options.has("ems-fail-after")) s.ems_operations_left = ems_fail_after_option(options.get("ems-fail-after"));
   s.ems_total_pages = static_cast<int>(pages);
   s.page_frame = pages > 0;
   build_image(s, static_cast<uint32_t>(free_bytes / 16));
@@ -74,6 +69,7 @@ MemoryState& state() {
 namespace platform {
 
 void install_memory_layer() {
+  declare_options(memory::kMemoryRules);
   on_machine_start(memory::start_memory);
   on_machine_stop(memory::stop_memory);
 }

@@ -1,7 +1,9 @@
 // The DOS layer's state: one per process, built afresh at every machine start.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,9 +29,16 @@ struct Search {
   std::unique_ptr<DirectoryScan> scan;
 };
 
+// A failure that a test or the disk-fault option places on a drive: requests that touch
+// a sector from `first` to `last` fail with AH and AL.
 struct Fault {
   bool on = false;
   uint8_t ah = 0, al = 0;
+  uint32_t first = 0, last = UINT32_MAX;
+  bool hits(uint32_t sector, uint32_t count) const {
+    const uint64_t end = uint64_t{sector} + std::max<uint32_t>(count, 1) - 1;
+    return on && sector <= last && end >= first;
+  }
 };
 
 struct DosState {
