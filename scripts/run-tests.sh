@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the suite and runs every test, without installing anything.
 #   run-tests.sh plain     the build in build/
-#   run-tests.sh sanitize  the build in build-sanitize/, made by clang with AddressSanitizer
+#   run-tests.sh sanitize  the build in build-sanitize/, made by clang 16 with AddressSanitizer
 #                          and UndefinedBehaviorSanitizer; every report, also one from a
 #                          program that a test starts, lands in build-sanitize/sanitizer-reports
 #                          and fails the run
@@ -19,7 +19,7 @@ case "$mode" in
     ;;
   sanitize)
     build=build-sanitize
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTARNWEL_SANITIZE=ON
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 -DTARNWEL_SANITIZE=ON
     cmake --build "$build" -j "$jobs"
     reports="$PWD/$build/sanitizer-reports"
     rm -rf "$reports"

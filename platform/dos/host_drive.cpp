@@ -55,9 +55,9 @@ std::vector<std::pair<std::string, fat::ShortName>> host_entries(const std::stri
     if (short_name_of(host, name)) by_host.emplace(host, name);
   }
   std::vector<std::pair<std::string, fat::ShortName>> out;
-  for (const auto& entry : by_host)
-    if (std::none_of(out.begin(), out.end(), [&](const auto& e) { return e.second == entry.second; }))
-      out.push_back(entry);
+  for (const auto& [host, name] : by_host)
+    if (std::none_of(out.begin(), out.end(), [&](const auto& e) { return e.second == name; }))
+      out.emplace_back(host, name);
   return out;
 }
 
