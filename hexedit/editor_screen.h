@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace hexedit {
 
@@ -39,9 +40,10 @@ void show_buffer();
 // The texts that show_buffer and the dumps share, by output_hex:
 // an offset as six upper-case hex digits (the last six of a longer number), or the
 // decimal number right-aligned in 7 characters (the last seven of a longer one);
-std::string offset_text(int32_t offset);
+std::string offset_text(int64_t offset);
 // a byte as two upper-case hex digits, or three decimal digits with leading zeros.
 std::string value_text(uint8_t byte);
+std::string_view value_digits(uint8_t byte);
 
 // The byte at position k of edit_buffer, 0 past its end.
 uint8_t buffer_byte(int32_t k);

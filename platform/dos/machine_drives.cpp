@@ -107,7 +107,8 @@ int current_option_drive(const std::string& value) {
 void set_current(const std::string& value) {
   current_option_drive(value);
   DosName name;
-  if (parse_name(value, name) != 0) bad_option("current", value, "names no drive of this machine");
+  if (const int error = parse_name(value, name); error != 0)
+    bad_option("current", value, error == code::kInvalidDrive ? "names no drive of this machine" : "is no DOS path");
   Drive& drive = *state().drives[name.drive];
   if (!name.path.empty()) {
     Entry entry;
@@ -192,7 +193,10 @@ DosState& state() {
   return s;
 }
 
-Drive* drive_at(int drive) { return drive >= 0 && drive < 26 ? state().drives[drive].get() : nullptr; }
+Drive* drive_at(int drive) {
+  flush_channel_writes();
+  return drive >= 0 && drive < 26 ? state().drives[drive].get() : nullptr;
+}
 
 void stop_dos() {
   close_channels();
