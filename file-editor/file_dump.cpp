@@ -1,5 +1,7 @@
 #include "file-editor/file_dump.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "browser/state.h"
@@ -25,15 +27,11 @@ constexpr int kReplace = 1;
 constexpr int32_t kDecimalDigits = 2;
 constexpr int32_t kRowBytes = 16;
 
-int32_t digit_count(int32_t n) { return static_cast<int32_t>(std::to_string(n).size()); }
+int32_t digit_count(int64_t n) { return static_cast<int32_t>(std::to_string(n).size()); }
 
-// The length of the chosen file as the file system gives it.
-int32_t chosen_file_length() {
-  platform::open_channel(kFileChannel, 'i', chosen_file());
-  const auto length = static_cast<int32_t>(platform::channel_length(kFileChannel));
-  platform::close_channel(kFileChannel);
-  return length;
-}
+// The typed numbers are 32-bit: of a file of 2 GB or more the range dumped starts and
+// ends below 2 GB.
+int32_t typed_limit(int64_t n) { return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX)); }
 
 // One answer at (input_x, 448) into input_answer.
 void ask(const std::string& prompt, const std::string& text) {
@@ -47,7 +45,7 @@ void ask(const std::string& prompt, const std::string& text) {
 // The line above the prompts and the file's name and length.
 void draw_dump_heading() {
   auto& t = toolbox::vars();
-  const int32_t file_length = hexedit::vars().file_length;
+  const int64_t file_length = hexedit::vars().file_length;
   const int32_t y = t.screen_height - 4 * t.char_height - 2;
   platform::set_write_mode(kReplace);
   platform::set_colors(t.color_status_line, t.color_background);
@@ -79,11 +77,13 @@ bool ask_file_dump_range() {
   auto& f = vars();
   e.file_length = chosen_file_length();
   draw_dump_heading();
-  ask("Enter START byte (0-" + std::to_string(e.file_length - 1) + "): ", "0");
-  if (!toolbox::check_number_hotkey(e.input_answer, 0, e.file_length - 1)) return false;
+  const int32_t last_start = typed_limit(e.file_length - 1);
+  ask("Enter START byte (0-" + std::to_string(last_start) + "): ", "0");
+  if (!toolbox::check_number_hotkey(e.input_answer, 0, last_start)) return false;
   f.dump_start = toolbox::vars().accepted_number;
-  ask("Enter number of bytes to PRINT (max." + std::to_string(e.file_length - f.dump_start) + "): ", "");
-  if (!toolbox::check_number_hotkey(e.input_answer, 1, e.file_length - f.dump_start)) return false;
+  const int32_t most = typed_limit(e.file_length - f.dump_start);
+  ask("Enter number of bytes to PRINT (max." + std::to_string(most) + "): ", "");
+  if (!toolbox::check_number_hotkey(e.input_answer, 1, most)) return false;
   f.dump_count = toolbox::vars().accepted_number;
   return true;
 }

@@ -19,15 +19,9 @@ namespace {
 
 constexpr int32_t kScreen = 1, kPrinter = 2, kDisk = 3;
 
-void report_stop(const std::string& message) {
-  auto& t = toolbox::vars();
-  platform::bell();
-  t.alert_text = t.program_title + "||" + message;
-  t.dialog_choice = platform::alert_box(platform::kIconStop, t.alert_text, 1, "_Abort");
-}
-
 
 void process_chosen_file() {
+  if (refuse_too_large_file()) return;
   switch (toolbox::vars().output_device) {
     case kScreen:
       edit_file();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "hexedit/test_support.h"
 #include "platform/fat/test_images.h"
@@ -286,6 +287,121 @@ TEST_F(FileEditorRun, FailedWritesAndPrintsKeepTheChanges) {
       EXPECT_EQ(printed(), printed_window("e1000.bin", changed, 0));
     }
     expect_image_clean();
+  }
+}
+
+// --- Files of 2 GB and more ------------------------------------------------------------
+
+constexpr uint32_t kTwoGigabytes = 0x80000000u;
+const std::string kEndMark = "ABCDEFGH";
+
+uint32_t load_le(const std::string& bytes, size_t at, int size) {
+  uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+  return value;
+}
+
+// A FAT16 volume of 64 KB clusters holding BIG.BIN of exactly 2 GB that ends with
+// kEndMark: mkfs.fat and mcopy make the volume and a one-cluster file, whose chain and
+// size are then written on; the data clusters stay holes of the sparse image. Gives the
+// image offset of the file's last byte.
+uint64_t make_two_gigabyte_fat_file(const std::string& path, const std::string& scratch) {
+  ft::must_run("truncate -s 2200M " + ft::quote(path));
+  ft::must_run("mkfs.fat -F 16 -s 128 -S 512 --invariant " + ft::quote(path));
+  ft::write_file(scratch, "x");
+  ft::mcopy_in({path, 0}, scratch, "BIG.BIN");
+  std::fstream image(path, std::ios::in | std::ios::out | std::ios::binary);
+  std::string boot(512, '\0');
+  image.read(boot.data(), 512);
+  const uint32_t cluster_bytes = 512 * load_le(boot, 13, 1), reserved = load_le(boot, 14, 2),
+                 fats = load_le(boot, 16, 1), roots = load_le(boot, 17, 2), fat_sectors = load_le(boot, 22, 2);
+  const uint64_t root = 512ull * (reserved + fats * fat_sectors), data = root + 32ull * roots;
+  std::string entry(32, '\0');
+  image.seekg(static_cast<std::streamoff>(root));
+  image.read(entry.data(), 32);
+  EXPECT_EQ(entry.substr(0, 11), "BIG     BIN");
+  const uint32_t first = load_le(entry, 26, 2), clusters = kTwoGigabytes / cluster_bytes;
+  std::string chain;
+  for (uint32_t c = first + 1; c < first + clusters; ++c) chain += {char(c & 0xFF), char(c >> 8)};
+  chain += "\xFF\xFF";
+  for (uint32_t f = 0; f < fats; ++f) {
+    image.seekp(static_cast<std::streamoff>(512ull * (reserved + f * fat_sectors) + 2 * first));
+    image.write(chain.data(), static_cast<std::streamsize>(chain.size()));
+  }
+  image.seekp(static_cast<std::streamoff>(root + 28));
+  image.write("\0\0\0\x80", 4);
+  const uint64_t last = data + uint64_t{first - 2 + clusters} * cluster_bytes - 1;
+  image.seekp(static_cast<std::streamoff>(last + 1 - kEndMark.size()));
+  image.write(kEndMark.data(), static_cast<std::streamsize>(kEndMark.size()));
+  return last;
+}
+
+std::string bytes_at_offset(const std::string& path, uint64_t at, size_t count) {
+  std::ifstream file(path, std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(at));
+  std::string bytes(count, '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(count));
+  return bytes;
+}
+
+// A file of exactly 2 GB on a FAT16 image and on a host folder: End shows its last window
+// with the right offsets, the last byte is changed and written there, and the sanitizer
+// build finds nothing to report.
+TEST_F(FileEditorRun, AFileOfTwoGigabytes) {
+  const std::string host_file = folder_.file("c/BIG.BIN");
+  struct Case {
+    const char* name;
+    std::string current;
+    std::string path;   // the host file that holds the file's bytes
+    uint64_t last;      // the offset of the file's last byte in it
+  };
+  std::vector<Case> cases;
+  const std::string image = folder_.file("big.img");
+  cases.push_back({"FAT16 image", "B:\\", image, make_two_gigabyte_fat_file(image, folder_.file("x.tmp"))});
+  cases.push_back({"host folder", "C:\\", host_file, kTwoGigabytes - 1});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh_disks();
+    std::filesystem::remove_all(folder_.file("c"));
+    std::filesystem::create_directories(folder_.file("c"));
+    if (c.path == host_file) {
+      ft::must_run("truncate -s 2G " + ft::quote(host_file));
+      std::fstream(host_file, std::ios::in | std::ios::out | std::ios::binary)
+          .seekp(kTwoGigabytes - kEndMark.size())
+          .write(kEndMark.data(), static_cast<std::streamsize>(kEndMark.size()));
+    }
+    const ProgramRun r = run(answers("h", "s") + "key Enter\nkey End\nkey p\n"
+                             "click 610 424\ntype Z\nkey Enter\nkey w\nkey Enter\nkey Esc\n",
+                             c.current, "", {{"drive", "B=" + image}});
+    EXPECT_EQ(r.details("alert"), Strings{kWriteAlert + "1"});
+    EXPECT_EQ(r.count("bell"), 0);
+    EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output;
+    const std::string text = printed();
+    EXPECT_NE(text.find("big.bin (2147483648 bytes)"), std::string::npos) << text.substr(0, 200);
+    // The last row, its offset 7FFFFFF0 shown by its last six digits.
+    EXPECT_NE(text.find(expected_row((kTwoGigabytes - 16) % 0x1000000, std::string(8, '\0') + kEndMark, true, true)),
+              std::string::npos);
+    EXPECT_EQ(bytes_at_offset(c.path, c.last + 1 - kEndMark.size(), kEndMark.size()), "ABCDEFGZ");
+    if (c.path == image) {
+      EXPECT_EQ(ft::fsck_problems({image, 0}), "");
+    }
+  }
+  std::filesystem::remove(image);
+}
+
+// A host file of 4 GB or more is listed but refused when it is chosen, for editing and for
+// a dump alike.
+TEST_F(FileEditorRun, AHostFileOfFourGigabytesIsRefused) {
+  std::filesystem::remove_all(folder_.file("c"));
+  std::filesystem::create_directories(folder_.file("c"));
+  ft::must_run("truncate -s 4G " + ft::quote(folder_.file("c/HUGE.BIN")));
+  for (const char* device : {"s", "p"}) {
+    SCOPED_TRACE(device);
+    const ProgramRun r = run(answers("h", device) + "key Enter\nkey Enter\n", "C:\\");
+    EXPECT_EQ(r.details("alert"),
+              Strings{kTitle + "||File too large!|Files of 4 GB or more|can not be opened.\t_Abort\t1"});
+    EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(printer_file()));
   }
 }
 

@@ -55,7 +55,7 @@ void report_empty_file() {
 void place_file_window() {
   auto& e = hexedit::vars();
   if (e.view_offset >= e.file_length - kWindowBytes) e.view_offset = e.file_length - kWindowBytes + kRowBytes - 1;
-  e.view_offset = std::max(e.view_offset, 0);
+  e.view_offset = std::max<int64_t>(e.view_offset, 0);
   e.view_offset = e.view_offset / kRowBytes * kRowBytes;
 }
 
@@ -66,7 +66,7 @@ bool load_file_window() {
   f.window_length = kWindowBytes;
   e.edit_buffer.clear();
   platform::open_channel(kFileChannel, 'i', chosen_file());
-  e.file_length = static_cast<int32_t>(platform::channel_length(kFileChannel));
+  e.file_length = platform::channel_length(kFileChannel);
   if (e.file_length == 0) {
     platform::close_channel(kFileChannel);
     report_empty_file();
@@ -74,7 +74,7 @@ bool load_file_window() {
   }
   place_file_window();
   platform::seek_channel(kFileChannel, e.view_offset);
-  f.window_length = std::min({f.window_length, e.file_length, e.file_length - e.view_offset});
+  f.window_length = static_cast<int32_t>(std::min<int64_t>({f.window_length, e.file_length, e.file_length - e.view_offset}));
   e.edit_buffer = platform::read_channel(kFileChannel, f.window_length);
   e.edit_buffer.resize(kWindowBytes, '\0');
   platform::close_channel(kFileChannel);
@@ -92,7 +92,27 @@ const hexedit::EditorActions kFileEditorActions{&move_file_window, &load_file_wi
 
 }  // namespace
 
+void report_stop(const std::string& message) {
+  auto& t = toolbox::vars();
+  platform::bell();
+  t.alert_text = t.program_title + "||" + message;
+  t.dialog_choice = platform::alert_box(platform::kIconStop, t.alert_text, 1, "_Abort");
+}
+
 std::string chosen_file() { return toolbox::vars().current_path + browser::vars().entry_name; }
+
+int64_t chosen_file_length() {
+  platform::open_channel(kFileChannel, 'i', chosen_file());
+  const int64_t length = platform::channel_length(kFileChannel);
+  platform::close_channel(kFileChannel);
+  return length;
+}
+
+bool refuse_too_large_file() {
+  if (chosen_file_length() <= kLargestFile) return false;
+  report_stop("File too large!|Files of 4 GB or more|can not be opened.");
+  return true;
+}
 
 void edit_file() {
   auto& e = hexedit::vars();

@@ -5,12 +5,26 @@
 // length never changes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace file_editor {
 
+// The bell and the stop alert program_title + "||" + message with "_Abort".
+void report_stop(const std::string& message);
+
 // The chosen file's name: current_path + entry_name.
 std::string chosen_file();
+
+// The largest file the editor takes: a FAT file's size is an unsigned 32-bit number.
+inline constexpr int64_t kLargestFile = 0xFFFFFFFF;
+
+// The chosen file's length as the file system gives it.
+int64_t chosen_file_length();
+
+// TRUE, after a stop alert, when the chosen file is longer than kLargestFile (only a host
+// folder holds such files).
+bool refuse_too_large_file();
 
 // The editor, from the window at offset 0, until the user leaves; at once after the alert
 // "File has zero bytes! " when the file is empty at a load.

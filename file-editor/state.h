@@ -15,9 +15,9 @@ struct FileEditorVars {
   std::string info_text;           // entry_name + " (" + file_length + " bytes)"
   // --- The file dump -------------------------------------------------------------------------
   bool output_to_printer = false;  // TRUE: the dump goes to "LPT1:", FALSE: to output_file
-  int32_t dump_start = 0;          // the first byte; during the dump the offset of the next row
-  int32_t dump_count = 0;          // bytes to dump
-  int32_t dump_end = 0;            // the last byte to dump
+  int64_t dump_start = 0;          // the first byte; during the dump the offset of the next row
+  int64_t dump_count = 0;          // bytes to dump
+  int64_t dump_end = 0;            // the last byte to dump
 };
 
 // The program's one instance.

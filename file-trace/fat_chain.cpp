@@ -1,7 +1,9 @@
 #include "file-trace/fat_chain.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include "disk/progress.h"
 #include "disk/sector_access.h"
@@ -116,28 +118,44 @@ void load_fat() {
   if (!t.fat_buffer.empty() && t.fat_block_count > 0) store_fat_block();
 }
 
-void next_cluster_fat16() {
-  auto& t = vars();
-  const auto bytes = entry_in_fat(t.current_cluster) ? fat_bytes_at(fat16_offset(t.current_cluster), 2) : std::nullopt;
-  t.current_cluster = bytes ? byte_at(*bytes, 0) + byte_at(*bytes, 1) * 256 : kOutsideFat;
+namespace {
+
+// The entry of cluster c in the 16-bit or the 12-bit FAT; kOutsideFat when it lies outside
+// the loaded FAT.
+int64_t fat16_entry(int64_t c) {
+  const auto bytes = entry_in_fat(c) ? fat_bytes_at(fat16_offset(c), 2) : std::nullopt;
+  return bytes ? byte_at(*bytes, 0) + byte_at(*bytes, 1) * 256 : kOutsideFat;
 }
 
-void next_cluster_fat12() {
-  auto& t = vars();
-  const int64_t c = t.current_cluster;
+int64_t fat12_entry(int64_t c) {
   const auto bytes = entry_in_fat(c) ? fat_bytes_at(fat12_offset(c), fat12_length(c)) : std::nullopt;
-  if (!bytes) {
-    t.current_cluster = kOutsideFat;
-  } else if (c % 2 == 0) {
-    t.current_cluster = byte_at(*bytes, 0) + (byte_at(*bytes, 1) & 0x0F) * 256;
-  } else {
-    t.current_cluster = (byte_at(*bytes, 1) & 0xF0) / 16 + byte_at(*bytes, 2) * 16;
-  }
+  if (!bytes) return kOutsideFat;
+  if (c % 2 == 0) return byte_at(*bytes, 0) + (byte_at(*bytes, 1) & 0x0F) * 256;
+  return (byte_at(*bytes, 1) & 0xF0) / 16 + byte_at(*bytes, 2) * 16;
 }
+
+// The last cluster of the disk: the sectors from data_start_sector to the end of the
+// volume in whole clusters, after cluster 2. Unbounded without sectors per cluster.
+int64_t last_disk_cluster() {
+  const auto& d = disk::vars();
+  if (d.sectors_per_cluster == 0) return std::numeric_limits<int64_t>::max();
+  const int64_t data_sectors = int64_t{static_cast<uint32_t>(d.total_sectors)} - vars().data_start_sector;
+  return data_sectors / d.sectors_per_cluster + 1;
+}
+
+}  // namespace
+
+void next_cluster_fat16() { vars().current_cluster = fat16_entry(vars().current_cluster); }
+
+void next_cluster_fat12() { vars().current_cluster = fat12_entry(vars().current_cluster); }
 
 void next_cluster() { uses_fat16() ? next_cluster_fat16() : next_cluster_fat12(); }
 
-bool is_data_cluster(int64_t c) { return c >= 2 && c < chain_marker() && entry_in_fat(c); }
+int64_t fat_entry(int64_t c) { return uses_fat16() ? fat16_entry(c) : fat12_entry(c); }
+
+bool is_data_cluster(int64_t c) {
+  return c >= 2 && c < chain_marker() && c <= last_disk_cluster() && entry_in_fat(c);
+}
 
 int64_t cluster_first_sector(int64_t c) {
   return (c - 2) * disk::vars().sectors_per_cluster + vars().data_start_sector;
@@ -150,6 +168,33 @@ std::string format_chain_entry(int64_t marker) {
   return mark_entry("*EOF", "-EOF*   ");
 }
 
+namespace {
+
+// The clusters a walk has listed, to tell a loop.
+class ListedClusters {
+ public:
+  bool contains(int64_t c) const { return c >= 0 && static_cast<size_t>(c) < listed_.size() && listed_[static_cast<size_t>(c)]; }
+  void add(int64_t c) {
+    if (listed_.size() <= static_cast<size_t>(c)) listed_.resize(static_cast<size_t>(c) + 1);
+    listed_[static_cast<size_t>(c)] = true;
+  }
+
+ private:
+  std::vector<bool> listed_;
+};
+
+// Follows the link to cluster c: TRUE when c is a data cluster of the disk not listed yet
+// whose own entry is not free; c is then listed and `next` receives its entry.
+bool follow_link(int64_t c, ListedClusters& listed, int64_t& next) {
+  if (!is_data_cluster(c) || listed.contains(c)) return false;
+  next = fat_entry(c);
+  if (next == 0) return false;
+  listed.add(c);
+  return true;
+}
+
+}  // namespace
+
 bool build_trace_lines() {
   auto& t = vars();
   auto& d = disk::vars();
@@ -157,26 +202,41 @@ bool build_trace_lines() {
   const int32_t entries_per_line = d.sectors_per_cluster == 1 ? 8 : 4;
   d.text_lines.assign(std::max(d.text_lines.size(), static_cast<size_t>(kTraceLineLimit)), std::string());
   int32_t trace_line = 0, line_entries = 0;
-  t.current_cluster = t.start_cluster;
-  if (t.start_cluster < 2) {
-    t.current_cluster = marker + 1;
-    d.text_lines[0] = format_chain_entry(marker);
-  } else {
-    d.text_lines[0] = cluster_entry(t.first_sector);
-  }
-  bool cut = false;
-  while (t.current_cluster >= 2 && t.current_cluster < marker) {
-    if (trace_line == kTraceLineLimit - 1) {
-      cut = true;
-      break;
-    }
-    next_cluster();
-    if (t.current_cluster < marker && !is_data_cluster(t.current_cluster)) break;
+  const auto append = [&](const std::string& entry) {
     if (++line_entries == entries_per_line) {
       line_entries = 0;
       ++trace_line;
     }
-    d.text_lines[static_cast<size_t>(trace_line)] += format_chain_entry(marker);
+    d.text_lines[static_cast<size_t>(trace_line)] += entry;
+  };
+  d.text_line_count = 1;
+  t.current_cluster = t.start_cluster;
+  if (t.start_cluster < 2) {  // no cluster: the end mark alone
+    t.current_cluster = marker + 1;
+    d.text_lines[0] = format_chain_entry(marker);
+    return false;
+  }
+  d.text_lines[0] = cluster_entry(t.first_sector);
+  ListedClusters listed;
+  int64_t link = kOutsideFat;
+  // A start cluster outside the disk or free ends the list at once with the damage mark.
+  if (!follow_link(t.start_cluster, listed, link)) link = kOutsideFat;
+  bool cut = false;
+  for (;;) {
+    if (trace_line == kTraceLineLimit - 1) {
+      cut = true;
+      break;
+    }
+    t.current_cluster = link;
+    if (link >= marker) {  // the bad-cluster or the end-of-chain mark
+      append(format_chain_entry(marker));
+      break;
+    }
+    if (!follow_link(link, listed, link)) {
+      append(mark_entry("*Bad", "-Bad*   "));
+      break;
+    }
+    append(format_chain_entry(marker));
   }
   d.text_line_count = trace_line + 1;
   return cut;

@@ -14,7 +14,8 @@
 //   one sector per cluster    hex "   " + 6 hex digits; decimal s in 9 characters
 //   several sectors           the same + "-" + e (6 hex digits, or decimal in 7 characters
 //                             left-aligned)
-//   bad-cluster mark          "     *Bad", and "-Bad*   " with several sectors
+//   bad-cluster mark          "     *Bad", and "-Bad*   " with several sectors; it also
+//                             ends a damaged chain
 //   end-of-chain mark         "     *EOF", and "-EOF*   " with several sectors
 // A trace line holds 8 entries with one sector per cluster, else 4.
 #pragma once
@@ -53,8 +54,13 @@ int64_t chain_marker();
 // next_cluster_fat16 or next_cluster_fat12, by fat_type_text.
 void next_cluster();
 
-// TRUE when cluster c can hold data: 2 <= c < the marker and its FAT entry lies in the
+// The entry of cluster c in the FAT of fat_type_text; kOutsideFat when it lies outside the
 // loaded FAT.
+int64_t fat_entry(int64_t c);
+
+// TRUE when cluster c can hold data: 2 <= c < the marker, c is not past the last cluster
+// of the disk (the data area from data_start_sector to total_sectors) and its FAT entry
+// lies in the loaded FAT.
 bool is_data_cluster(int64_t c);
 
 // The first sector of cluster c: (c - 2) x sectors_per_cluster + data_start_sector.
@@ -66,10 +72,12 @@ std::string format_chain_entry(int64_t marker);
 
 // Fills text_lines and text_line_count with the chain from start_cluster (its first
 // entry from first_sector). The walk ends after the end-of-chain mark, after a
-// bad-cluster mark (no cluster follows it), at a link that names no data cluster (a
-// damaged chain: no entry for it), or after the first entry of line 1024. A file without
-// clusters (start cluster 0 or 1) gives the end-of-chain mark alone. Returns TRUE when the
-// walk was cut at the line limit before the chain ended.
+// bad-cluster mark (no cluster follows it), or after the first entry of line 1024. A
+// damaged chain ends with the bad-cluster mark too, in place of the first cluster that
+// cannot be its next: one that is no data cluster of the disk (past its last cluster, 0
+// or 1, or with its entry outside the loaded FAT), one already listed (a loop), or a free
+// one (its own entry 0). A file without clusters (start cluster 0 or 1) gives the end-of-chain mark alone.
+// Returns TRUE when the walk was cut at the line limit before the chain ended.
 bool build_trace_lines();
 
 }  // namespace file_trace

@@ -140,33 +140,48 @@ TEST(BuildTraceLines, MarksAndDamagedLinks) {
   const auto& disks = TraceDisks::get();
   const std::vector<uint32_t> frag12 = mshowfat_clusters(disks.floppy, "::/FRAG.BIN");
   const std::vector<uint32_t> frag16 = mshowfat_clusters(disks.hard, "::/FRAG.BIN");
+  // The floppy's last cluster is 2848 and its FAT holds entries up to 3071; the hard
+  // disk's last cluster is 20432, its FAT holds entries up to 20479. Cluster 2800 and
+  // 20000 are free.
+  ASSERT_EQ(fat_entry(disks.floppy, 2800), 0u);
+  ASSERT_EQ(fat_entry(disks.hard, 20000), 0u);
   struct Case {
     const char* name;
     bool fat16;
     size_t link;      // the link patched: the entry of this chain position
-    uint32_t value;
+    int64_t value;    // the cluster it names (a negative value: the chain position -value - 1)
     size_t kept;      // clusters still shown
-    const char* mark;  // the mark of the last entry, "" when none follows them
+    const char* mark;  // the mark after them
   };
   const Case cases[] = {
       {"bad mark FAT12", false, 2, 0xFF7, 3, "*Bad"},
       {"bad mark FAT16", true, 5, 0xFFF7, 6, "*Bad"},
       {"end mark FFF8", true, 3, 0xFFF8, 4, "*EOF"},
       {"end mark FF8", false, 4, 0xFF8, 5, "*EOF"},
-      {"link to a free cluster", false, 6, 0, 7, ""},
-      {"link beyond the FAT", false, 6, 0xF00, 7, ""},
+      {"a cluster of the chain marked free", false, 6, 0, 6, "*Bad"},
+      {"a link to cluster 1", true, 2, 1, 3, "*Bad"},
+      {"a link to a free cluster FAT12", false, 6, 2800, 7, "*Bad"},
+      {"a link to a free cluster FAT16", true, 3, 20000, 4, "*Bad"},
+      {"a link past the last cluster FAT12", false, 6, 2849, 7, "*Bad"},
+      {"a link past the last cluster FAT16", true, 1, 20433, 2, "*Bad"},
+      {"a reserved value FFF0h", true, 1, 0xFFF0, 2, "*Bad"},
+      {"a link beyond the FAT FAT12", false, 6, 0xF00, 7, "*Bad"},
+      {"a link beyond the FAT FAT16", true, 4, 0xF000, 5, "*Bad"},
+      {"a loop to the start", false, 8, -1, 9, "*Bad"},
+      {"a loop back to the fourth cluster", true, 9, -4, 10, "*Bad"},
+      {"a cluster linked to itself", false, 3, -4, 4, "*Bad"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ImageSpec image = copy_image(c.fat16 ? disks.hard : disks.floppy, "marks.img");
     const std::vector<uint32_t>& chain = c.fat16 ? frag16 : frag12;
-    set_fat_entry(image, chain.at(c.link), c.value);
+    const uint32_t value = c.value < 0 ? chain.at(static_cast<size_t>(-c.value - 1)) : static_cast<uint32_t>(c.value);
+    set_fat_entry(image, chain.at(c.link), value);
     const Trace t = trace(c.fat16 ? "D:\\frag.bin" : "A:\\frag.bin", false,
                           {{"drive", std::string(c.fat16 ? "D=" : "A=") + image.path}});
-    std::vector<std::string> expected =
-        expected_tokens(geometry_of(image), {chain.begin(), chain.begin() + static_cast<long>(c.kept)}, false, c.mark);
-    if (*c.mark == '\0') expected.pop_back();
-    EXPECT_EQ(entry_tokens(t.lines, static_cast<int>(t.lines.size())), expected);
+    const std::vector<uint32_t> kept(chain.begin(), chain.begin() + static_cast<long>(c.kept));
+    EXPECT_EQ(entry_tokens(t.lines, static_cast<int>(t.lines.size())),
+              expected_tokens(geometry_of(image), kept, false, c.mark));
     EXPECT_FALSE(t.cut);
   }
 }

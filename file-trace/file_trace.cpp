@@ -146,6 +146,8 @@ void clean_up_fat_blocks() {
   const std::string store = platform::store_file();
   platform::close_all_channels();  // the store file is closed before it is removed
   platform::start_program(kDeltree, "/y " + store);
+  // A deltree.exe that could not start (one on a disk image) or failed leaves the file.
+  if (platform::file_exists(store)) platform::delete_file(store);
 }
 
 void file_trace_main() {

@@ -19,8 +19,9 @@ void trace_file_sectors();
 bool load_fat_and_walk();
 
 // The closing clean-up of the FAT blocks: blocks in expanded memory are released; the
-// store file under c:\temp\ is removed by c:\dos\deltree.exe, or, when that tool is
-// missing, the alert "can not find deltree.exe|to delete temporary files!".
+// store file under c:\temp\ is removed by c:\dos\deltree.exe, and by the program itself
+// when that tool could not start or left the file; when the tool is missing, the alert
+// "can not find deltree.exe|to delete temporary files!" and the file stays.
 void clean_up_fat_blocks();
 
 // The program: the frame around the job.

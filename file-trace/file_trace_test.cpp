@@ -179,6 +179,50 @@ TEST_F(FileTrace, WithoutTheSignatureTheFatIsReadWithItsOwnWidth) {
   EXPECT_EQ(geometry_of(image_of('A')).reserved, 1u);
 }
 
+// A chain that loops back ends with the damage mark after its last cluster, on the
+// printer and in the window, without the notice of a long chain.
+TEST_F(FileTrace, ALoopingChainEndsWithTheDamageMark) {
+  const ImageSpec copy = copy_image(TraceDisks::get().hard, "loop.img");
+  const std::vector<uint32_t> chain = mshowfat_clusters(copy, kFrag16.mtools);
+  ASSERT_GE(chain.size(), 10u);
+  set_fat_entry(copy, chain[9], chain[3]);
+  const std::vector<uint32_t> shown(chain.begin(), chain.begin() + 10);
+  const std::vector<std::string> lines = expected_lines(geometry_of(copy), shown, true, "*Bad");
+  ASSERT_TRUE(lines.back().ends_with("   000114-000117     *Bad-Bad*   ")) << lines.back();
+  const Options with_copy = {{"drive", "D=" + copy.path}};
+  ProgramRun r = run("key h\nkey p\n" + choose(kFrag16), "D:\\", "loop-print", with_copy);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(printed(), kSetup + heading(kFrag16, true) + lines_text(lines) + kClosing);
+  EXPECT_EQ(r.details("alert"), std::vector<std::string>{});
+  r = run("key h\nkey s\n" + choose(kFrag16) + "shot window\nkey Esc\n", "D:\\", "loop-window", with_copy);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  const platform::Picture p = r.shot("window");
+  for (size_t i = 0; i < lines.size(); ++i)
+    EXPECT_TRUE(picture_shows_text(p, 6, 58 + 14 * static_cast<int>(i), lines[i], 14, 0, 0, 13)) << i;
+}
+
+// A file whose name starts with E5h: its directory entry holds 05h there, and the trace
+// finds it and lists its chain.
+TEST_F(FileTrace, ANameStartingWithE5h) {
+  const ImageSpec floppy = platform::fat::testing::make_floppy(run_folder->file("sigma.img"));
+  write_file(run_folder->file("sigma"), platform::fat::testing::pattern_bytes(3000, 5));
+  platform::fat::testing::mcopy_in(floppy, run_folder->file("sigma"), "XIGMA.TXT");
+  platform::fat::testing::mcopy_in(floppy, run_folder->file("sigma"), "A.TXT");
+  const std::vector<uint32_t> chain = mshowfat_clusters(floppy, "::/XIGMA.TXT");
+  const Geometry g = geometry_of(floppy);
+  const std::string root = read_file(floppy.path).substr(g.root_start * 512, 512);
+  patch_image(floppy, g.root_start * 512 + root.find("XIGMA   TXT"), "\x05");
+  // The browser lists a.txt, the label and the E5h name.
+  std::filesystem::remove(printer());
+  const ProgramRun r = run("key h\nkey p\nkey Down Down\nshot browser\nkey Enter\n", "A:\\", "e5-name",
+                           {{"drive", "A=" + floppy.path}});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(printed(), kSetup + std::string(kTitle) + " Sectors for '\xE5igma.txt' on Drive A   [start cluster: $" +
+                           std::to_string(chain.at(0)) + "]\r\n\r\n" +
+                           lines_text(expected_lines(g, chain, true)) + kClosing);
+  EXPECT_EQ(fat_chain_of(floppy, chain.at(0)), chain);
+}
+
 TEST_F(FileTrace, ALongChainIsCutWithANotice) {
   const ImageSpec copy = copy_image(TraceDisks::get().big, "long.img");
   const ProgramRun r = run("key h\nkey d\n" + choose(kLong) + "shot notice\nkey Enter\ntype LONG.TXT\nkey Enter\n",
@@ -226,6 +270,48 @@ TEST_F(FileTrace, TheFatInTheStoreFileAndItsCleanUp) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_FALSE(std::filesystem::exists(store));
   EXPECT_FALSE(std::filesystem::exists(host + "/DOS/CALLS.LOG"));
+}
+
+// The store file never replaces a file of the user's, and it is removed even where
+// deltree.exe cannot do it: a tool that fails, or one on a disk image (not run there).
+TEST_F(FileTrace, TheStoreFileSparesTheUsersFilesAndGoesAway) {
+  const std::string expected = kSetup + heading(kFrag16, true) + lines_text(lines_of(kFrag16, true)) + kClosing;
+  const std::string script = "key h\nkey p\n" + choose(kFrag16);
+  const Options two_pages = {{"ems-pages", "2"}};
+
+  // A TWBLOCKS.$$$ of the user's: the FAT goes to TWBLOCKS.$01, which deltree.exe removes.
+  install_deltree();
+  write_file(host + "/TEMP/TWBLOCKS.$$$", "the user's own file");
+  ProgramRun r = run(script, "D:\\", "store-users-file", two_pages);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(printed(), expected);
+  EXPECT_EQ(read_file(host + "/TEMP/TWBLOCKS.$$$"), "the user's own file");
+  EXPECT_EQ(read_file(host + "/DOS/CALLS.LOG"), "/y c:\\temp\\TWBLOCKS.$01\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host + "/TEMP"), {}), 1);
+
+  // A deltree.exe that fails and removes nothing.
+  std::filesystem::remove(host + "/TEMP/TWBLOCKS.$$$");
+  write_file(host + "/DOS/DELTREE.EXE", "#!/bin/sh\nexit 1\n");
+  std::filesystem::remove(printer());
+  r = run(script, "D:\\", "store-deltree-fails", two_pages);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(printed(), expected);
+  EXPECT_EQ(r.details("exit"), std::vector<std::string>{"1"});
+  EXPECT_TRUE(std::filesystem::is_empty(host + "/TEMP"));
+  EXPECT_EQ(r.details("alert"), std::vector<std::string>{});
+
+  // C: is a disk image holding DOS\DELTREE.EXE and TEMP: the tool cannot start there.
+  const ImageSpec c_image = platform::fat::testing::make_hard_disk(run_folder->file("c.img"), 16, false);
+  platform::fat::testing::mmd(c_image, "DOS");
+  platform::fat::testing::mmd(c_image, "TEMP");
+  platform::fat::testing::mcopy_in(c_image, host + "/DOS/DELTREE.EXE", "DOS/DELTREE.EXE");
+  std::filesystem::remove(printer());
+  r = run(script, "D:\\", "store-on-image", {{"ems-pages", "2"}, {"drive", "C=" + c_image.path}});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(printed(), expected);
+  EXPECT_EQ(r.count("exec"), 1);
+  EXPECT_EQ(platform::fat::testing::mdir_names(c_image, "TEMP"), std::vector<std::string>{});
+  EXPECT_EQ(platform::fat::testing::fsck_problems(c_image), "");
 }
 
 TEST_F(FileTrace, StoreFailuresEndTheProgram) {

@@ -21,6 +21,7 @@ constexpr size_t kNameSize = 11;
 constexpr size_t kAttributeOffset = 11;
 constexpr size_t kClusterOffset = 26;
 constexpr uint8_t kVolumeLabel = 0x08;
+constexpr char kDeletedMark = '\xE5', kDeletedMarkStandIn = '\x05';
 constexpr int kDirectoryMissing = -3;
 constexpr int kFileMissing = -2;
 
@@ -99,6 +100,8 @@ void to_directory_name() {
   base.resize(8, ' ');
   extension.resize(3, ' ');
   name = base + extension;
+  // A first byte E5h would mark a deleted entry; the directory holds it as 05h.
+  if (name[0] == kDeletedMark) name[0] = kDeletedMarkStandIn;
 }
 
 void find_start_cluster() {

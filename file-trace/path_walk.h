@@ -14,7 +14,8 @@ namespace file_trace {
 
 // directory_name ("AUTOEXEC.BAT", "A.B", "DOS") in place to its 11-byte entry form: the
 // name blank-padded to 8 characters, then the extension blank-padded to 3 ("AUTOEXECBAT",
-// "A       B  ", "DOS        ").
+// "A       B  ", "DOS        "). A name whose first byte is E5h gets 05h there, as its
+// directory entry holds it.
 void to_directory_name();
 
 // Walks trace_file_path ("C:\DIR\SUB\FILE.TXT", any case) on the drive of

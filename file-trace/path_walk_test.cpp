@@ -20,7 +20,8 @@ using namespace testing;
 TEST(ToDirectoryName, PadsNameAndExtension) {
   const std::pair<const char*, const char*> cases[] = {
       {"AUTOEXEC.BAT", "AUTOEXECBAT"}, {"A.B", "A       B  "}, {"DOS", "DOS        "},
-      {"AB.CD", "AB      CD "},      {"MAKEFILE", "MAKEFILE   "}};
+      {"AB.CD", "AB      CD "},      {"MAKEFILE", "MAKEFILE   "},
+      {"\xE5" "LPHA.TXT", "\x05" "LPHA   TXT"}};  // E5h first is held as 05h
   for (const auto& [name, entry] : cases) {
     SCOPED_TRACE(name);
     vars().directory_name = name;

@@ -241,7 +241,8 @@ std::vector<std::string> expected_tokens(const Geometry& g, const std::vector<ui
   return tokens;
 }
 
-std::vector<std::string> expected_lines(const Geometry& g, const std::vector<uint32_t>& clusters, bool hex) {
+std::vector<std::string> expected_lines(const Geometry& g, const std::vector<uint32_t>& clusters, bool hex,
+                                        const std::string& mark) {
   const uint32_t spc = g.sectors_per_cluster;
   std::vector<std::string> entries;
   for (const uint32_t c : clusters) {
@@ -251,7 +252,7 @@ std::vector<std::string> expected_lines(const Geometry& g, const std::vector<uin
     else std::snprintf(text, sizeof text, spc > 1 ? "%9u-%-7u" : "%9u", s, e);
     entries.push_back(text);
   }
-  entries.push_back(spc > 1 ? "     *EOF-EOF*   " : "     *EOF");
+  entries.push_back("     " + mark + (spc > 1 ? "-" + mark.substr(1) + "*   " : ""));
   std::vector<std::string> lines;
   const size_t per_line = spc == 1 ? 8 : 4;
   for (size_t i = 0; i < entries.size(); ++i) {

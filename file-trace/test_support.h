@@ -75,8 +75,9 @@ std::vector<std::string> expected_tokens(const Geometry& g, const std::vector<ui
                                          const std::string& mark = "*EOF");
 
 // The trace lines of these clusters as the program writes them: the entries (hex or
-// decimal) and the mark, 8 to a line with one sector a cluster, else 4.
-std::vector<std::string> expected_lines(const Geometry& g, const std::vector<uint32_t>& clusters, bool hex);
+// decimal) and the mark ("*EOF" or "*Bad"), 8 to a line with one sector a cluster, else 4.
+std::vector<std::string> expected_lines(const Geometry& g, const std::vector<uint32_t>& clusters, bool hex,
+                                        const std::string& mark = "*EOF");
 
 // Overwrites bytes of the volume from byte `offset` of it.
 void patch_image(const ImageSpec& image, uint64_t offset, const std::string& bytes);

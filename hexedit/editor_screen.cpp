@@ -67,10 +67,10 @@ void draw_info_text(const std::string& text) {
   platform::draw_text(e.window_origin_x + t.box_size + t.char_width, e.window_origin_y + t.char_height, text);
 }
 
-std::string offset_text(int32_t offset) {
+std::string offset_text(int64_t offset) {
   if (toolbox::vars().output_hex != 1) return platform::right_aligned(offset, 7);
   char digits[16];
-  std::snprintf(digits, sizeof digits, "%06X", static_cast<uint32_t>(offset));
+  std::snprintf(digits, sizeof digits, "%06llX", static_cast<unsigned long long>(offset));
   const std::string text = digits;
   return text.substr(text.size() - 6);
 }

@@ -39,7 +39,7 @@ void show_buffer();
 // The texts that show_buffer and the dumps share, by output_hex:
 // an offset as six upper-case hex digits (the last six of a longer number), or the
 // decimal number right-aligned in 7 characters (the last seven of a longer one);
-std::string offset_text(int32_t offset);
+std::string offset_text(int64_t offset);
 // a byte as two upper-case hex digits, or three decimal digits with leading zeros.
 std::string value_text(uint8_t byte);
 

@@ -30,7 +30,7 @@ struct EditorVars {
 
   // --- The buffer on the screen -----------------------------------------------------------
   platform::ByteString edit_buffer;  // byte k shown in row k \ 16, column k mod 16
-  int32_t view_offset = 0;           // the offset shown for the buffer's first byte
+  int64_t view_offset = 0;           // the offset shown for the buffer's first byte
 
   // --- The editor loop ----------------------------------------------------------------------
   int32_t key_code = 0;        // scan code x 256 + character, 0 when no key waited
@@ -49,7 +49,7 @@ struct EditorVars {
   // --- Variables of one editor program that the core reads or sets ---------------------------
   int32_t current_sector = 0;  // sector editor: the sector shown; set by goto_sector
   int32_t total_sectors = 0;   // sector editor: the drive's sector count
-  int32_t file_length = 0;     // file editor: the edited file's length
+  int64_t file_length = 0;     // file editor: the edited file's length, 0 to 4 GB - 1
   std::string sector_region;   // sector editor: the region name of the dump header
 
   // --- Dumps ----------------------------------------------------------------------------------

@@ -22,8 +22,8 @@ constexpr int kCont = 1;
 
 void place_memory_window(int32_t count) {
   auto& e = hexedit::vars();
-  e.view_offset = std::min(e.view_offset, kMemoryEnd - count);
-  e.view_offset = std::max(e.view_offset, 0);
+  e.view_offset = std::min<int64_t>(e.view_offset, kMemoryEnd - count);
+  e.view_offset = std::max<int64_t>(e.view_offset, 0);
   e.view_offset = e.view_offset / kRowBytes * kRowBytes;
 }
 

@@ -76,6 +76,7 @@ TEST_F(CommandLines, EachFaultEndsWithCode2AndOneLineNamingTheOption) {
       {"--dos-free-memory 12KB", "--dos-free-memory 12KB", ": wants a size of 0 to 540K"},
       {"--disk-fault A=zz", "--disk-fault A=zz", " in hex"},
       {"--current C", "--current C", ": wants L:\\DIR"},
+      {"--current 'E:\\'", "--current E:\\", ": names no drive of this machine"},
       {"--drive 1=floppy.img", "--drive 1=floppy.img", ": wants L=PATH or L"},
       {"--drive C=fifo", "--drive C=fifo", ": not a regular file or a folder"},
       {"--drive C=missing.img", "--drive C=missing.img", ": no such image or folder"},

@@ -107,7 +107,8 @@ int current_option_drive(const std::string& value) {
 void set_current(const std::string& value) {
   current_option_drive(value);
   DosName name;
-  if (parse_name(value, name) != 0) bad_option("current", value, "names no drive of this machine");
+  if (const int error = parse_name(value, name); error != 0)
+    bad_option("current", value, error == code::kInvalidDrive ? "names no drive of this machine" : "is no DOS path");
   Drive& drive = *state().drives[name.drive];
   if (!name.path.empty()) {
     Entry entry;

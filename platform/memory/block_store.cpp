@@ -42,10 +42,31 @@ int free_channel() {
   raise_error(error::kStoreDirectory);
 }
 
-std::string store_file_in(std::string_view directory) {
+// The directory as the prefix of the names in it ("c:\temp" gives "c:\temp\").
+std::string directory_prefix(std::string_view directory) {
   std::string name(directory);
   if (!name.empty() && name.back() != '\\' && name.back() != ':') name += '\\';
-  return name + std::string(kStoreFileName);
+  return name;
+}
+
+// TRUE when an entry of that name exists, whatever its attributes.
+bool name_taken(const std::string& name) {
+  SearchRecord entry;
+  return find_first(name, kReadOnly | kHidden | kSystem | kDirectory, entry) >= 0;
+}
+
+// The name of a new store file in the directory: TWBLOCKS.$$$, or, when an entry of that
+// name is already there (a file left behind, or one of the user's), the first of
+// TWBLOCKS.$01 to TWBLOCKS.$99 that does not exist. Error 36 when all of them do.
+std::string new_store_file_in(std::string_view directory) {
+  const std::string name = directory_prefix(directory) + std::string(kStoreFileName);
+  if (!name_taken(name)) return name;
+  for (int n = 1; n <= 99; ++n) {
+    const std::string other = name.substr(0, name.size() - 2) + static_cast<char>('0' + n / 10) +
+                              static_cast<char>('0' + n % 10);
+    if (!name_taken(other)) return other;
+  }
+  raise_error(error::kStoreDirectory);
 }
 
 // Creates the store file and keeps it open for reading and writing.
@@ -90,13 +111,15 @@ using memory::state;
 
 void name_store_directory(std::string_view directory) {
   auto& s = state();
-  const std::string name = memory::store_file_in(directory);
-  if (s.store_channel != 0 && to_upper_437(name) == to_upper_437(s.store_file_name)) return;
+  if (s.store_channel != 0 && to_upper_437(memory::directory_prefix(directory)) == to_upper_437(s.store_directory))
+    return;
   for (const auto& block : s.blocks)
     if (block.in_file) raise_error(error::kBadFunctionCall);  // the blocks stay in their file
   memory::close_store_file();
+  const std::string name = memory::new_store_file_in(directory);
   s.store_channel = memory::open_store_file(name);
   s.store_file_name = name;
+  s.store_directory = memory::directory_prefix(directory);
   s.store_file_end = 0;
 }
 

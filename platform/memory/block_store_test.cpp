@@ -147,6 +147,34 @@ TEST_F(StoreDirectory, StoreFileOnAnImageDriveIsSoundForOutsideTools) {
             std::string(16384, '0') + std::string(16384, '1') + std::string(4096, '2'));
 }
 
+// A file already under the store file's name is never written: the store takes the
+// first free name of TWBLOCKS.$01 on, on a host folder and on an image.
+TEST_F(StoreDirectory, AnExistingFileOfTheNameIsLeftAlone) {
+  fat::testing::write_file(folder.file("c/TEMP/TWBLOCKS.$$$"), "the user's file");
+  fat::testing::write_file(folder.file("c/TEMP/TWBLOCKS.$01"), "another");
+  fat::testing::write_file(folder.file("user"), "on the image");
+  fat::testing::mcopy_in(image, folder.file("user"), "TEMP/TWBLOCKS.$$$");
+  fat::testing::must_run("mattrib -i " + image.mtools() + " +h " + fat::testing::quote("::/TEMP/TWBLOCKS.$$$"));
+  {
+    testing::Session session("", drives());
+    name_store_directory("c:\\temp\\");
+    EXPECT_EQ(store_file(), "c:\\temp\\TWBLOCKS.$02");
+    store_fat_blocks();
+    EXPECT_EQ(fetch_block(-2), std::string(16384, '0'));
+  }
+  EXPECT_EQ(fat::testing::read_file(folder.file("c/TEMP/TWBLOCKS.$$$")), "the user's file");
+  EXPECT_EQ(fat::testing::read_file(folder.file("c/TEMP/TWBLOCKS.$01")), "another");
+  EXPECT_EQ(std::filesystem::file_size(folder.file("c/TEMP/TWBLOCKS.$02")), 36864u);
+  {
+    // A hidden file of the name counts as taken too.
+    testing::Session session("", drives());
+    name_store_directory("d:\\temp");
+    EXPECT_EQ(store_file(), "d:\\temp\\TWBLOCKS.$01");
+  }
+  EXPECT_EQ(fat::testing::mtype(image, "TEMP/TWBLOCKS.$$$"), "on the image");
+  EXPECT_EQ(fat::testing::fsck_problems(image), "");
+}
+
 TEST_F(StoreDirectory, MissingOrUnwritableDirectoryIsError36) {
   struct Case {
     const char* what;

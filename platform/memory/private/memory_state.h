@@ -94,6 +94,7 @@ struct MemoryState {
   std::vector<Block> blocks;
   int store_channel = 0;        // the channel of the store file, 0 when none
   std::string store_file_name;  // its DOS name
+  std::string store_directory;  // the directory named for it, ending in "\"
   long long store_file_end = 0; // where the next block goes in the store file
 };
 
