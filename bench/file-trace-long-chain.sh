@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Times file-trace on the longest chain it shows (8185 clusters of one sector on a FAT16
 # disk whose FAT of 191 sectors lies in six blocks of the block store), saved to a file, as
-# whole headless runs: the blocks in expanded memory, and in the store file under
-# c:\temp\. Every FAT lookup fetches a 16 KB block again. Prints the fastest and the
-# median of the runs of each.
+# whole headless runs: the blocks in the store file under c:\temp\, against the blocks in
+# expanded memory. Every FAT lookup fetches a 16 KB block. Prints one table row: the
+# medians of pairs timed in turn, and their ratio.
 # Usage: bench/file-trace-long-chain.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 source "$(dirname "$0")/timing.sh"
@@ -33,16 +33,17 @@ SCRIPT
 { cat "$work/trace.script"; echo "key Enter"; } > "$work/trace-store.script"
 
 
-# One run on a fresh copy of the disk, the trace saved as E:\TRACE.TXT. $1: the
-# expanded-memory pages.
-trace() {
+# A fresh copy of the disk and an empty c:\temp\.
+fresh() {
   cp --sparse=always "$work/big.img" "$work/run.img"
   rm -f "$work/host/TEMP/"*
+}
+
+# One run, the trace saved as E:\TRACE.TXT. $1: the expanded-memory pages.
+trace() {
   "$program" --drive "E=$work/run.img" --drive "C=$work/host" --current 'E:\' \
     --ems-pages "$1" --script "$work/$2" --shots "$work" > /dev/null
 }
-
-report() { printf '%-34s %s\n' "$1" "$(timing_summary)"; }
 
 check() {
   local lines
@@ -51,11 +52,11 @@ check() {
   [ "$1" = 256 ] || [ -f "$work/host/TEMP/TWBLOCKS.\$\$\$" ] || { echo "no store file" >&2; exit 1; }
 }
 
-for pages in 256 0; do
-  script=trace.script
-  [ "$pages" = 256 ] || script=trace-store.script
-  for _ in $(seq "$runs"); do time_of trace "$pages" "$script"; done > "$work/times"
-  check "$pages"
-  if [ "$pages" = 256 ]; then report "FAT blocks in expanded memory" < "$work/times"
-  else report 'FAT blocks in c:\temp\TWBLOCKS.$$$' < "$work/times"; fi
-done
+before_in_store_file() { [ ! -f "$work/run.img" ] || check 256; fresh; }
+in_store_file() { trace 0 trace-store.script; }
+before_in_expanded_memory() { check 0; fresh; }
+in_expanded_memory() { trace 256 trace.script; }
+
+paired_row "$runs" "file-trace, 8185-cluster chain, FAT in the store file" "FAT in expanded memory" \
+  in_store_file in_expanded_memory
+check 256

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Times the sector editor's batch file dump of a whole 1.44 MB floppy (2880 sectors, hex)
-# as whole headless runs of the program, and xxd dumping the same image file for
-# comparison. Prints the fastest and the median of the runs of each.
+# The sector editor's batch file dump of a whole disk (hex, to a host folder) as whole
+# headless runs, against xxd dumping the same image file: a 1.44 MB floppy (2880 sectors)
+# and a 32 MB FAT16 disk (65536 sectors), both full of random bytes. Prints one table row
+# for each: the medians of pairs timed in turn, and their ratio.
 # Usage: bench/sector-batch-dump.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 source "$(dirname "$0")/timing.sh"
@@ -15,38 +16,45 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export MTOOLS_SKIP_CHECK=1
 
-# A floppy whose data area is full of random bytes, a host folder D: for the dump.
-mkfs.fat -C -F 12 "$work/floppy.img" 1440 > /dev/null
+# A floppy and a FAT16 disk whose data areas are full of random bytes; a host folder D:
+# for the dumps.
+mkfs.fat -C -F 12 "$work/A.img" 1440 > /dev/null
 head -c 1400000 /dev/urandom > "$work/random.bin"
-mcopy -i "$work/floppy.img" "$work/random.bin" ::/RANDOM.BIN
+mcopy -i "$work/A.img" "$work/random.bin" ::/RANDOM.BIN
+mkfs.fat -C -F 16 "$work/E.img" 32768 > /dev/null
+head -c 33000000 /dev/urandom > "$work/random.bin"
+mcopy -i "$work/E.img" "$work/random.bin" ::/RANDOM.BIN
+rm "$work/random.bin"
 mkdir "$work/host"
-cat > "$work/dump.script" <<'SCRIPT'
-key h
-key d
-key a
-key c
-key Enter
-type DUMP.TXT
-key Enter
-type 2880
-key Enter
-SCRIPT
 
+# Hex, to disk, the drive, the current sector 0, the file, the count.
+dump_script() {
+  printf 'key h\nkey d\nkey %s\nkey c\nkey Enter\ntype DUMP.TXT\nkey Enter\ntype %s\nkey Enter\n' "$1" "$2"
+}
+dump_script a 2880 > "$work/a.script"
+dump_script e 65536 > "$work/e.script"
 
+# $1: the drive letter in lower case.
 dump_with_editor() {
   rm -f "$work/host/DUMP.TXT"
-  "$program" --drive "A=$work/floppy.img" --drive "D=$work/host" --current 'D:\' \
-    --script "$work/dump.script" --shots "$work" > /dev/null
+  "$program" --drive "A=$work/A.img" --drive "E=$work/E.img" --drive "D=$work/host" --current 'D:\' \
+    --script "$work/$1.script" --shots "$work" > /dev/null
+}
+dump_with_xxd() { xxd "$work/$1.img" > "$work/xxd.txt"; }
+
+editor_a() { dump_with_editor a; }
+xxd_a() { dump_with_xxd A; }
+editor_e() { dump_with_editor e; }
+xxd_e() { dump_with_xxd E; }
+
+# The dump must hold every sector: $1 the count.
+check() {
+  local sectors
+  sectors=$(grep -c "Sector #" "$work/host/DUMP.TXT")
+  [ "$sectors" -eq "$1" ] || { echo "the dump holds $sectors sectors, not $1" >&2; exit 1; }
 }
 
-dump_with_xxd() { xxd "$work/floppy.img" > "$work/xxd.txt"; }
-
-report() { printf '%-28s %s, %d bytes of text\n' "$1" "$(timing_summary)" "$2"; }
-
-for _ in $(seq "$runs"); do time_of dump_with_editor; done > "$work/editor.times"
-lines=$(grep -c "Sector #" "$work/host/DUMP.TXT")
-[ "$lines" -eq 2880 ] || { echo "the dump holds $lines sectors, not 2880" >&2; exit 1; }
-report "sector-editor file dump" "$(stat -c %s "$work/host/DUMP.TXT")" < "$work/editor.times"
-
-for _ in $(seq "$runs"); do time_of dump_with_xxd; done > "$work/xxd.times"
-report "xxd of the image" "$(stat -c %s "$work/xxd.txt")" < "$work/xxd.times"
+paired_row "$runs" "sector-editor file dump, 1.44 MB floppy" "xxd IMAGE" editor_a xxd_a
+check 2880
+paired_row "$runs" "sector-editor file dump, 32 MB FAT16" "xxd IMAGE" editor_e xxd_e
+check 65536

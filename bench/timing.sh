@@ -1,12 +1,13 @@
 # Timing helpers of the benchmark scripts (sourced).
 
-# Seconds of wall-clock time of one command, with nanosecond ticks.
+# Seconds of wall-clock time of one command, read from the shell's own clock (no process
+# started around the command).
 time_of() {
   local start end
-  start=$(date +%s%N)
+  start=$EPOCHREALTIME
   "$@"
-  end=$(date +%s%N)
-  awk -v n=$((end - start)) 'BEGIN { printf "%.4f\n", n / 1e9 }'
+  end=$EPOCHREALTIME
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }'
 }
 
 # The fastest and the median of the times on standard input, one a line.
@@ -14,4 +15,37 @@ timing_summary() {
   sort -n | awk '
     { t[NR] = $1 }
     END { printf "fastest %.3f s, median %.3f s over %d runs", t[1], t[int((NR + 1) / 2)], NR }'
+}
+
+# The median of the times on standard input, one a line.
+timing_median() {
+  sort -n | awk '{ t[NR] = $1 } END { printf "%.4f\n", t[int((NR + 1) / 2)] }'
+}
+
+# Times two commands in turn, RUNS pairs, and prints one table row: the work, the median
+# of each and their ratio. Each command is one word (a function of the script); a function
+# named before_COMMAND, when there is one, runs untimed before each run of COMMAND.
+# Usage: paired_row RUNS "work" "yardstick" COMMAND YARDSTICK_COMMAND
+paired_row() {
+  local pair_runs=$1 pair_work=$2 pair_yardstick=$3 pair_ours=$4 pair_theirs=$5 pair_times a b
+  pair_times=$(mktemp -d)
+  for _ in $(seq "$pair_runs"); do
+    untimed_before "$pair_ours"
+    time_of "$pair_ours" >> "$pair_times/ours"
+    untimed_before "$pair_theirs"
+    time_of "$pair_theirs" >> "$pair_times/theirs"
+  done
+  a=$(timing_median < "$pair_times/ours")
+  b=$(timing_median < "$pair_times/theirs")
+  rm -rf "$pair_times"
+  awk -v w="$pair_work" -v y="$pair_yardstick" -v a="$a" -v b="$b" \
+    'BEGIN { printf "| %s | %.3f s | %s | %.3f s | %.1fx |\n", w, a, y, b, a / b }'
+}
+
+untimed_before() { if declare -F "before_$1" > /dev/null; then "before_$1"; fi; }
+
+# The head of the table that paired_row fills.
+table_head() {
+  echo "| work | median | yardstick | median | ratio |"
+  echo "|---|---|---|---|---|"
 }

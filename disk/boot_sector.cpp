@@ -1,7 +1,6 @@
 #include "disk/boot_sector.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "disk/disk_error.h"
 #include "disk/sector_access.h"
 #include "disk/state.h"
+#include "platform/numbers.h"
 #include "platform/screen.h"
 #include "toolbox/state.h"
 
@@ -37,11 +37,7 @@ std::string bytes_at(std::string_view bytes, size_t offset, size_t count) {
   return text;
 }
 
-std::string hex_byte(uint8_t value) {
-  char text[3];
-  std::snprintf(text, sizeof text, "%02X", value);
-  return text;
-}
+std::string hex_byte(uint8_t value) { return std::string(platform::byte_hex(value)); }
 
 // --- Telling a 12-bit FAT from a 16-bit one by its first sector ------------------------------
 //

@@ -111,13 +111,22 @@ std::string dump_header_line(const std::string& title, int32_t kind, const std::
 }
 
 std::string dump_row_text(const std::string& offset_text, RowForm form) {
-  std::string values, characters;
+  constexpr int32_t kLongestValue = 4;
+  const int32_t first = 16 * vars().dump_row;
+  std::string row;
+  row.reserve(offset_text.size() + 2 + 16 * (kLongestValue + 1));
+  row += offset_text;
+  row += ' ';
   for (int32_t c = 0; c < 16; ++c) {
-    const uint8_t b = buffer_byte(16 * vars().dump_row + c);
-    values += value_text(b) + " ";
-    characters += form == RowForm::kPrinted ? printed_char(b) : saved_char(b);
+    row += value_digits(buffer_byte(first + c));
+    row += ' ';
   }
-  return offset_text + " " + values + " " + characters;
+  row += ' ';
+  for (int32_t c = 0; c < 16; ++c) {
+    const uint8_t b = buffer_byte(first + c);
+    row += form == RowForm::kPrinted ? printed_char(b) : saved_char(b);
+  }
+  return row;
 }
 
 void print_buffer_row(const std::string& offset_text) {

@@ -1,7 +1,5 @@
 #include "hexedit/editor_screen.h"
 
-#include <cstdio>
-
 #include "hexedit/controls.h"
 #include "hexedit/state.h"
 #include "platform/numbers.h"
@@ -69,16 +67,13 @@ void draw_info_text(const std::string& text) {
 
 std::string offset_text(int64_t offset) {
   if (toolbox::vars().output_hex != 1) return platform::right_aligned(offset, 7);
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%06llX", static_cast<unsigned long long>(offset));
-  const std::string text = digits;
-  return text.substr(text.size() - 6);
+  return platform::hex_digits(static_cast<uint32_t>(offset), 6);
 }
 
-std::string value_text(uint8_t byte) {
-  char digits[4];
-  std::snprintf(digits, sizeof digits, toolbox::vars().output_hex == 1 ? "%02X" : "%03u", unsigned{byte});
-  return digits;
+std::string value_text(uint8_t byte) { return std::string(value_digits(byte)); }
+
+std::string_view value_digits(uint8_t byte) {
+  return toolbox::vars().output_hex == 1 ? platform::byte_hex(byte) : platform::byte_decimal(byte);
 }
 
 uint8_t buffer_byte(int32_t k) {
@@ -98,7 +93,7 @@ void show_buffer() {
     platform::set_colors(t.color_background, t.color_button);
     for (int32_t c = 0; c < kColumns; ++c) {
       const uint8_t b = buffer_byte(16 * r + c);
-      platform::draw_text(e.window_origin_x + 66 + 26 * c, y, value_text(b));
+      platform::draw_text(e.window_origin_x + 66 + 26 * c, y, value_digits(b));
       platform::draw_text(e.window_origin_x + 488 + 8 * c, y, std::string(1, static_cast<char>(b)));
     }
   }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace hexedit {
 
@@ -42,6 +43,7 @@ void show_buffer();
 std::string offset_text(int64_t offset);
 // a byte as two upper-case hex digits, or three decimal digits with leading zeros.
 std::string value_text(uint8_t byte);
+std::string_view value_digits(uint8_t byte);
 
 // The byte at position k of edit_buffer, 0 past its end.
 uint8_t buffer_byte(int32_t k);

@@ -70,7 +70,10 @@ int find_next(SearchRecord& entry);
 // unchanged in both directions. A channel that cannot be opened raises the negated DOS
 // error code; the printer, error 57 when it is not there or cannot be written. A write
 // that finds the disk full is error 61; a channel number outside 1 to 99, one already
-// open, or a channel used against its mode is error 5.
+// open, or a channel used against its mode is error 5. Written bytes are held back in the
+// channel until its buffer fills, the channel is read, sought, measured or closed, or any
+// other service reaches a drive; a failed write raises its error then, at the close at
+// the latest.
 void open_channel(int channel, char mode, std::string_view name);
 void close_channel(int channel);
 void close_all_channels();

@@ -36,4 +36,12 @@ std::string right_aligned(long long value, int width);
 // as its 32-bit two's complement ("FFFFFFFF").
 std::string hex_text(int32_t value);
 
+// The texts of a byte from tables: two upper-case hexadecimal digits ("0A"), and three
+// decimal digits with leading zeros ("010").
+std::string_view byte_hex(uint8_t value);
+std::string_view byte_decimal(uint8_t value);
+
+// The low `digits` hexadecimal digits of value, upper case, with leading zeros.
+std::string hex_digits(uint32_t value, int digits);
+
 }  // namespace platform

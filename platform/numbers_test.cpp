@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 
 #include "platform/errors.h"
@@ -64,6 +65,18 @@ TEST(HexText, UpperCaseWithoutLeadingZeros) {
   EXPECT_EQ(hex_text(31), "1F");
   EXPECT_EQ(hex_text(0x10FFFF), "10FFFF");
   EXPECT_EQ(hex_text(-1), "FFFFFFFF");
+}
+
+TEST(ByteTexts, EveryByteAsTwoHexAndThreeDecimalDigits) {
+  for (int b = 0; b < 256; ++b) {
+    char hex[3], decimal[4];
+    std::snprintf(hex, sizeof hex, "%02X", b);
+    std::snprintf(decimal, sizeof decimal, "%03d", b);
+    EXPECT_EQ(byte_hex(static_cast<uint8_t>(b)), hex);
+    EXPECT_EQ(byte_decimal(static_cast<uint8_t>(b)), decimal);
+  }
+  EXPECT_EQ(hex_digits(0x1F, 6), "00001F");
+  EXPECT_EQ(hex_digits(0x12345678, 6), "345678");
 }
 
 TEST(Texts, CaseConversionOfCodePage437) {

@@ -1,6 +1,5 @@
 #include "sector-tools/sector_dump.h"
 
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "disk/state.h"
 #include "disk/text_output.h"
 #include "platform/memory.h"
+#include "platform/numbers.h"
 #include "platform/screen.h"
 #include "sector-tools/sector_range.h"
 #include "sector-tools/state.h"
@@ -24,11 +24,15 @@ constexpr int32_t kScreen = 1, kPrinter = 2, kDisk = 3;
 constexpr char kFileMark = static_cast<char>(249);
 constexpr int32_t kViewerWindow = 1;
 
-std::string value_text(uint8_t b) {
-  char text[8];
-  if (toolbox::vars().output_hex == 1) std::snprintf(text, sizeof text, "%02X  ", b);
-  else std::snprintf(text, sizeof text, "%03u ", static_cast<unsigned>(b));
-  return text;
+// A byte's value and the blanks after it: four characters in either base.
+void append_value(std::string& line, uint8_t b) {
+  if (toolbox::vars().output_hex == 1) {
+    line += platform::byte_hex(b);
+    line += "  ";
+  } else {
+    line += platform::byte_decimal(b);
+    line += ' ';
+  }
 }
 
 char character_of(uint8_t b) {
@@ -86,15 +90,15 @@ void read_range(int32_t drive) {
 void format_dump_lines() {
   auto& d = disk::vars();
   const int32_t rows = d.bytes_per_sector / 16;
+  const auto byte_at = [&d](int32_t at) {
+    return static_cast<size_t>(at) < d.sector_buffer.size() ? static_cast<uint8_t>(d.sector_buffer[at]) : 0;
+  };
   for (int32_t r = 0; r < rows; ++r) {
-    std::string values, characters;
-    for (int32_t c = 0; c < 16; ++c) {
-      const size_t at = static_cast<size_t>(r * 16 + c);
-      const uint8_t b = at < d.sector_buffer.size() ? static_cast<uint8_t>(d.sector_buffer[at]) : 0;
-      values += value_text(b);
-      characters += character_of(b);
-    }
-    d.text_lines[static_cast<size_t>(d.text_line_count++)] = values + characters;
+    std::string& line = d.text_lines[static_cast<size_t>(d.text_line_count++)];
+    line.clear();
+    line.reserve(16 * 5);
+    for (int32_t c = 0; c < 16; ++c) append_value(line, byte_at(r * 16 + c));
+    for (int32_t c = 0; c < 16; ++c) line += character_of(byte_at(r * 16 + c));
   }
   d.text_lines[static_cast<size_t>(d.text_line_count++)].clear();
 }

@@ -1,4 +1,7 @@
 // Numbered channels on files and the printer, and the entry reader of text channels.
+// Written bytes gather in the channel and reach the file when the buffer is full, when the
+// channel is read, sought, measured or closed, and before any other service reaches a
+// drive; a failed write raises its error then.
 #include <cstdio>
 
 #include "platform/dos/private/state.h"
@@ -38,19 +41,45 @@ class PrinterFile : public OpenFile {
   uint64_t written_ = 0;
 };
 
-Channel& open_channel_of(int channel) {
-  const auto it = state().channels.find(channel);
-  if (it == state().channels.end()) raise_error(error::kBadFunctionCall);
-  return it->second;
-}
+constexpr size_t kChannelBuffer = 32768;
 
 // A failure of a channel: error 57 on the printer, else the negated DOS code.
 [[noreturn]] void channel_failed(const Channel& channel, int dos_code) {
   raise_error(channel.printer ? error::kPrinter : -dos_code);
 }
 
+// The bytes the channel holds back, written: 0, or the number of the error that their
+// write raises (error 57 on the printer, 61 when the disk was found full, else the
+// negated DOS code). They are gone from the channel either way.
+int write_pending(Channel& channel) {
+  if (channel.pending.empty()) return 0;
+  const std::string bytes = std::move(channel.pending);
+  channel.pending.clear();
+  size_t done = 0;
+  const int e = channel.file->write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), done);
+  if (!e && done == bytes.size()) return 0;
+  if (channel.printer) return error::kPrinter;
+  return e ? -e : error::kDiskFull;
+}
+
+void flush(Channel& channel) {
+  if (const int number = write_pending(channel)) raise_error(number);
+}
+
+Channel& open_channel_of(int channel) {
+  const auto it = state().channels.find(channel);
+  if (it == state().channels.end()) raise_error(error::kBadFunctionCall);
+  return it->second;
+}
+
+// The channel with everything written to it in its file.
+Channel& flushed(int channel) {
+  flush_channel_writes();
+  return open_channel_of(channel);
+}
+
 Channel& readable(int channel) {
-  Channel& c = open_channel_of(channel);
+  Channel& c = flushed(channel);
   if (c.mode != 'i' && c.mode != 'u') raise_error(error::kBadFunctionCall);
   return c;
 }
@@ -83,8 +112,22 @@ bool read_byte(Channel& channel, char& byte) {
 }  // namespace
 
 void close_channels() {
-  for (auto& [number, channel] : state().channels) channel.file->close();
+  for (auto& [number, channel] : state().channels) {
+    write_pending(channel);
+    channel.file->close();
+  }
   state().channels.clear();
+}
+
+void flush_channel_writes() {
+  for (auto& [number, channel] : state().channels) flush(channel);
+}
+
+// Appends bytes to the channel's buffer, and the buffer to the file once it is full.
+void hold_back(Channel& channel, std::string_view bytes, std::string_view line_end = {}) {
+  channel.pending.append(bytes);
+  channel.pending.append(line_end);
+  if (channel.pending.size() >= kChannelBuffer) flush(channel);
 }
 
 }  // namespace dos
@@ -115,26 +158,31 @@ void open_channel(int channel, char mode, std::string_view name) {
 void close_channel(int channel) {
   const auto it = state().channels.find(channel);
   if (it == state().channels.end()) return;
-  it->second.file->close();
+  Channel closing = std::move(it->second);
   state().channels.erase(it);
+  const int number = write_pending(closing);
+  closing.file->close();
+  if (number) raise_error(number);
 }
 
-void close_all_channels() { close_channels(); }
+void close_all_channels() {
+  while (!state().channels.empty()) close_channel(state().channels.begin()->first);
+}
 
 bool channel_open(int channel) { return state().channels.count(channel) != 0; }
 
-long long channel_length(int channel) { return static_cast<long long>(open_channel_of(channel).file->length()); }
+long long channel_length(int channel) { return static_cast<long long>(flushed(channel).file->length()); }
 
-long long channel_position(int channel) { return static_cast<long long>(open_channel_of(channel).file->position()); }
+long long channel_position(int channel) { return static_cast<long long>(flushed(channel).file->position()); }
 
 void seek_channel(int channel, long long position) {
-  Channel& c = open_channel_of(channel);
+  Channel& c = flushed(channel);
   if (position < 0) raise_error(error::kBadFunctionCall);
   c.file->seek(static_cast<uint64_t>(position));
 }
 
 bool channel_at_end(int channel) {
-  const Channel& c = open_channel_of(channel);
+  const Channel& c = flushed(channel);
   return c.file->position() >= c.file->length();
 }
 
@@ -151,19 +199,9 @@ ByteString read_channel(int channel, long long count) {
   return bytes;
 }
 
-void write_channel(int channel, std::string_view bytes) {
-  Channel& c = writable(channel);
-  size_t done = 0;
-  if (const int e = c.file->write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), done))
-    channel_failed(c, e);
-  if (done < bytes.size()) raise_error(c.printer ? error::kPrinter : error::kDiskFull);
-}
+void write_channel(int channel, std::string_view bytes) { hold_back(writable(channel), bytes); }
 
-void write_line(int channel, std::string_view bytes) {
-  std::string line(bytes);
-  line += "\r\n";
-  write_channel(channel, line);
-}
+void write_line(int channel, std::string_view bytes) { hold_back(writable(channel), bytes, "\r\n"); }
 
 std::string read_entry(int channel) {
   constexpr size_t kLongest = 255;

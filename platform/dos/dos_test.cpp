@@ -290,6 +290,47 @@ TEST_F(Machine, ChannelsPassBytesUnchanged) {
   EXPECT_FALSE(channel_open(6));
 }
 
+TEST_F(Machine, WrittenBytesAreInTheFileWheneverItIsLookedAt) {
+  testing::Session session("", drives());
+  for (const std::string drive : {"A:", "C:"}) {
+    SCOPED_TRACE(drive);
+    const std::string name = drive + "\\HELD.TXT";
+    open_channel(1, 'o', name);
+    write_line(1, "first");
+    open_channel(2, 'i', name);
+    EXPECT_EQ(read_channel(2, 100), "first\r\n");
+    close_channel(2);
+    write_channel(1, "second");
+    SearchRecord found;
+    EXPECT_EQ(find_first(name, 0, found), 0);
+    EXPECT_EQ(found.size, 13u);
+    write_channel(1, "!");
+    EXPECT_EQ(channel_length(1), 14);
+    close_channel(1);
+  }
+  EXPECT_EQ(read_file(folder.file("c/HELD.TXT")), "first\r\nsecond!");
+}
+
+TEST_F(Machine, AFullDiskStopsTheWriterByTheCloseAtTheLatest) {
+  testing::Session session("", drives());
+  const long long free = free_space(1);
+  EXPECT_EQ(error_number([] {
+              open_channel(3, 'o', "A:\\FULL.BIN");
+              for (int i = 0; i < 2000; ++i) write_line(3, std::string(998, 'f'));
+              close_channel(3);
+            }),
+            error::kDiskFull);
+  close_all_channels();
+  SearchRecord found;
+  EXPECT_EQ(find_first("A:\\FULL.BIN", 0, found), 0);
+  EXPECT_EQ(found.size, free);
+  // A few bytes held back fail when the channel closes, and the channel is closed.
+  open_channel(4, 'o', "A:\\MORE.TXT");
+  write_line(4, "more");
+  EXPECT_EQ(error_number([] { close_channel(4); }), error::kDiskFull);
+  EXPECT_FALSE(channel_open(4));
+}
+
 TEST_F(Machine, StoppingTheMachineClosesChannels) {
   {
     testing::Session session("", drives());

@@ -193,7 +193,10 @@ DosState& state() {
   return s;
 }
 
-Drive* drive_at(int drive) { return drive >= 0 && drive < 26 ? state().drives[drive].get() : nullptr; }
+Drive* drive_at(int drive) {
+  flush_channel_writes();
+  return drive >= 0 && drive < 26 ? state().drives[drive].get() : nullptr;
+}
 
 void stop_dos() {
   close_channels();

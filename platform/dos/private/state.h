@@ -19,6 +19,7 @@ struct Channel {
   char mode = 'i';
   bool printer = false;
   std::unique_ptr<OpenFile> file;
+  std::string pending;  // written bytes that have not reached the file yet
 };
 
 // A directory search in progress.
@@ -57,7 +58,9 @@ struct DosState {
 
 DosState& state();
 
-// The drive of a number (0 = A:); null when it does not exist.
+// The drive of a number (0 = A:); null when it does not exist. The bytes that channels
+// hold back reach their files first, so that whatever the caller does on the drive sees
+// them.
 Drive* drive_at(int drive);
 
 // A DOS name taken apart: its drive and its canonical path (a name without a drive or a
@@ -76,6 +79,9 @@ int start_search(std::string_view mask, int attributes, Search& search, Entry& e
 int continue_search(Search& search, Entry& entry);
 
 void install_interrupts();
+// Closes every channel; bytes held back that cannot be written are lost.
 void close_channels();
+// Writes the bytes that every channel holds back; a failure raises the channel's error.
+void flush_channel_writes();
 
 }  // namespace platform::dos
