@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 #include "browser/browser_window.h"
 #include "browser/state.h"
 #include "browser/test_support.h"
+#include "platform/backend/png.h"
 #include "platform/clock.h"
 #include "platform/record.h"
 #include "platform/screen.h"
@@ -209,14 +213,37 @@ TEST(BrowserLoop, AcceptingForm) {
   EXPECT_EQ(refreshes, 1);
 }
 
-// Screenshots of the browser at work, for a person to look at (TARNWEL_TEST_SHOTS).
+// The browser at work, with screenshots for a person to look at (TARNWEL_TEST_SHOTS):
+// each shot shows the path line and the cursor row where the keys and clicks put them.
 TEST(BrowserLoop, ShownAtWork) {
   BrowserMachine machine(
       "key End Up Up\nshot scrolled\nkey Tab\nshot chooser\nkey Esc\nclick 100 20\nshot clicked\nkey Home\n"
       "click 50 52\nkey Down Down Down Down\nshot subdirectory\nkey Esc");
   browse_on("A:\\T30\\", forms::kFileEditor);
   EXPECT_EQ(toolbox::vars().current_path, "A:\\");
-  EXPECT_EQ(platform::count_records("shot"), 4);
+  std::map<std::string, platform::Picture> shots;
+  for (const auto& r : platform::records()) {
+    if (r.kind != "shot") continue;
+    const std::filesystem::path file(r.detail);
+    ASSERT_TRUE(platform::read_png(file.string(), shots[file.stem().string()])) << r.detail;
+  }
+  ASSERT_EQ(shots.size(), 4u);
+  constexpr int kYellow = 14, kGrey = 7, kBlack = 0;
+  const std::string t30 = "A:\\T30\\" + std::string(15, ' ');
+  const std::string cursor_t30 = "f0027    txt        0 ";
+  // The path line at (30, 50), yellow on grey; the cursor row in grey on black.
+  for (const char* name : {"scrolled", "chooser", "clicked"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(testing::picture_shows_text(shots[name], 30, 50, t30, kYellow, kGrey));
+  }
+  for (const char* name : {"scrolled", "chooser"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(testing::picture_shows_text(shots[name], 10, 69 + 16 * 21, cursor_t30, kGrey, kBlack));
+  }
+  // The click on the path line and Home, then ".." clicked: the root, T23 under the cursor.
+  EXPECT_TRUE(testing::picture_shows_text(shots["subdirectory"], 30, 50, "A:\\" + std::string(19, ' '), kYellow, kGrey));
+  EXPECT_TRUE(testing::picture_shows_text(shots["subdirectory"], 10, 69 + 16 * 4, "T23" + std::string(13, ' ') + "<DIR> ",
+                                 kGrey, kBlack));
   testing::copy_shots_for_review("browser");
 }
 

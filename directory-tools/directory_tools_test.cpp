@@ -142,23 +142,33 @@ TEST_F(DirectoryTools, MakeDirectory) {
   }
 }
 
-TEST_F(DirectoryTools, RefusedOnAWriteProtectedDisk) {
+// What DOS refuses after the programs' own checks: a write-protected disk, and a host
+// folder whose only entry is a dot file, which the listing does not show.
+TEST_F(DirectoryTools, RefusalsByDos) {
+  const std::string host = folder->file("dothost");
+  std::filesystem::create_directories(host + "/DOTDIR");
+  write_file(host + "/DOTDIR/.hidden", "");
   const struct {
     const char* program;
+    const char* current;
     std::string script;
+    ProgramOptions options;
     std::string alert;
   } cases[] = {
-      {"make-directory", kStarBox + std::string(kPause) + "type NEW\nkey Enter\nkey Enter",
-       "Make Directory||Can not create A:\\NEW!|Disk is write-protected\t_OK!\t1"},
-      {"delete-directory", "key Down Enter\n" + std::string(kStarBox) + "\nkey y\nkey Enter",
-       "Delete Directory||Can not delete A:\\EMPTY!|Disk is write-protected\t_OK!\t1"},
+      {"make-directory", "A:\\", kStarBox + std::string(kPause) + "type NEW\nkey Enter\nkey Enter",
+       {{"readonly", "A"}}, "Make Directory||Can not create A:\\NEW!|Disk is write-protected\t_OK!\t1"},
+      {"delete-directory", "A:\\", "key Down Enter\n" + std::string(kStarBox) + "\nkey y\nkey Enter",
+       {{"readonly", "A"}}, "Delete Directory||Can not delete A:\\EMPTY!|Disk is write-protected\t_OK!\t1"},
+      {"delete-directory", "C:\\", "key Enter\n" + std::string(kStarBox) + "\nkey y\nkey Enter",
+       {{"drive", "C=" + host}}, "Delete Directory||Can not delete C:\\DOTDIR!|Access denied\t_OK!\t1"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.program);
+    SCOPED_TRACE(c.alert);
     SetUp();
-    auto r = run(c.program, "A:\\", c.script, std::string(c.program) + "-readonly", {{"readonly", "A"}});
+    auto r = run(c.program, c.current, c.script, std::string(c.program) + "-refused", c.options);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(mdir_names(image('A'), ""), kRoot);
+    EXPECT_TRUE(std::filesystem::exists(host + "/DOTDIR/.hidden"));
     const auto alerts = r.details("alert");
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back(), c.alert);

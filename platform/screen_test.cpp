@@ -179,6 +179,45 @@ TEST_F(ScreenTest, ViewMovesTheOriginAndClips) {
   reset_view();
 }
 
+// Glyphs and images that straddle an edge of the clip rectangle: every pixel inside it is
+// drawn, none outside it.
+TEST_F(ScreenTest, TextAndImagesStopAtTheClipEdges) {
+  struct Case {
+    const char* edge;
+    int x, y;  // where "AB" is drawn (baseline) and the image put (top left corner)
+  };
+  const Case cases[] = {{"left", 96, 130}, {"right", 140, 130}, {"top", 120, 110}, {"bottom", 120, 155}};
+  ScreenImage image{12, 20, std::vector<uint8_t>(12 * 20, 9)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    clear_screen(3);
+    set_view(0, 0, 100, 100, 149, 149);
+    set_colors(14, 1);
+    draw_text(c.x, c.y, "AB");
+    for (int y = c.y - 15; y <= c.y; ++y)
+      for (int x = c.x; x < c.x + 16; ++x) {
+        const bool inside = x >= 100 && x <= 149 && y >= 100 && y <= 149;
+        const int expected = glyph_bit("AB"[(x - c.x) / 8], 16, y - (c.y - 15), (x - c.x) % 8) ? 14 : 1;
+        ASSERT_EQ(pixel(x, y), inside ? expected : 3) << x << "," << y;
+      }
+    clear_screen(3);
+    put_image(c.x, c.y - 15, image);
+    reset_view();
+    for (int y = c.y - 20; y < c.y + 10; ++y)
+      for (int x = c.x - 5; x < c.x + 20; ++x) {
+        const bool in_image = x >= c.x && x < c.x + 12 && y >= c.y - 15 && y < c.y + 5;
+        const bool inside = x >= 100 && x <= 149 && y >= 100 && y <= 149;
+        ASSERT_EQ(pixel(x, y), in_image && inside ? 9 : 3) << x << "," << y;
+      }
+  }
+  // Beyond the screen a saved rectangle holds 0.
+  clear_screen(5);
+  const ScreenImage corner = save_rectangle(630, -2, 641, 3);
+  EXPECT_EQ(corner.pixels, std::vector<uint8_t>({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 0, 0, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 0, 0,
+                                                 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 0, 0, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 0, 0}));
+}
+
 TEST_F(ScreenTest, ModeSwitchClearsAndSizesTheScreen) {
   EXPECT_EQ(screen_width(), 640);
   EXPECT_EQ(screen_height(), 480);

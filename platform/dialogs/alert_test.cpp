@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "platform/dialogs/test_kit.h"
 
 namespace platform {
@@ -126,12 +129,30 @@ TEST(AlertBox, CannotBeShownInTextMode) {
   EXPECT_EQ(DialogMachine::last_detail("alert"), std::string(kText) + "\t" + kButtons + "\t0");
 }
 
+// Each icon in its 40 x 40 place, 16 pixels in from the box's top left corner: the three
+// icons differ from each other and from the place without an icon, where the text starts.
+// The shots stay in shots/dialogs for a person to look at.
 TEST(AlertLook, EachIcon) {
+  std::vector<std::vector<int>> places;
   for (int icon = 0; icon <= 3; ++icon) {
     const std::string name = "alert-icon-" + std::to_string(icon);
     DialogMachine m("shot " + name + "\nkey Esc\n", dialogs_test::look_shots_dir());
     alert_box(icon, kText, 1, kButtons);
+    const auto box = m.drawn_box(name);
+    std::vector<int> place;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) place.push_back(m.shot_pixel(name, box.x1 + 16 + x, box.y1 + 16 + y));
+    // Without an icon the place holds the start of the text: the face and the text colour.
+    const size_t colours = std::set<int>(place.begin(), place.end()).size();
+    if (icon == 0) {
+      EXPECT_EQ(colours, 2u);
+    } else {
+      EXPECT_GE(colours, 3u) << icon;
+    }
+    places.push_back(place);
   }
+  for (size_t i = 0; i < places.size(); ++i)
+    for (size_t j = i + 1; j < places.size(); ++j) EXPECT_NE(places[i], places[j]) << i << " " << j;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "platform/dialogs/test_kit.h"
 
@@ -121,14 +122,29 @@ TEST(PopupMenu, PlacedByModeAndKeptOnTheScreen) {
   }
 }
 
+// Each placing mode near the screen's edges: the menu lies wholly on the screen, and Down
+// moves the highlight, which changes the menu's pixels and nothing around it. The shots
+// stay in shots/dialogs for a person to look at.
 TEST(PopupLook, EachModeNearTheEdges) {
   const struct {
     int x, y, mode;
   } looks[] = {{600, 450, 0}, {630, 5, 1}, {5, 470, 2}, {-10, 300, 3}};
   for (const auto& l : looks) {
+    SCOPED_TRACE(l.mode);
     const std::string name = "popup-mode-" + std::to_string(l.mode);
     DialogMachine m("shot " + name + "\nkey Down\nshot " + name + "-down\nkey Esc\n", dialogs_test::look_shots_dir());
     popup_menu(kItems, l.x, l.y, l.mode);
+    const auto box = m.drawn_box(name);
+    EXPECT_GE(box.x1, 0);
+    EXPECT_GE(box.y1, 0);
+    EXPECT_LE(box.x2, 639);
+    EXPECT_LE(box.y2, 479);
+    const auto moved = m.drawn_box(name + "-down");
+    EXPECT_EQ(std::tie(moved.x1, moved.y1, moved.x2, moved.y2), std::tie(box.x1, box.y1, box.x2, box.y2));
+    int changed = 0;
+    for (int y = box.y1; y <= box.y2; ++y)
+      for (int x = box.x1; x <= box.x2; ++x) changed += m.shot_pixel(name, x, y) != m.shot_pixel(name + "-down", x, y);
+    EXPECT_GT(changed, 0);
   }
 }
 

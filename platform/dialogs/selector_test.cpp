@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "platform/dialogs.h"
 #include "platform/dialogs/test_kit.h"
@@ -145,6 +148,9 @@ TEST_F(FileSelector, CannotBeShownInTextMode) {
   EXPECT_EQ(file_selector("T", "C:\\*.*", "A.TXT"), "");
 }
 
+// The selector's look: the box in its place, the cursor row of the list where the keys
+// put it (the only row in the highlight colour), and the drive list opened under the drive
+// field. The shots stay in shots/dialogs for a person to look at.
 TEST_F(FileSelector, Look) {
   DialogMachine m(
       "key Down Down Down Down\nshot selector\nkey Enter\n"
@@ -152,6 +158,18 @@ TEST_F(FileSelector, Look) {
       dialogs_test::look_shots_dir(), drives());
   file_selector("Sector Editor v2.0 - Dump to file", "C:\\*.*", "");
   file_selector("Run ZIP v2.0 - ADD from", "C:\\MANY\\*.TXT", "");
+  // The colour at the left edge of list row r (rows 16 pixels high from y 168).
+  auto row_colour = [&m](const std::string& shot, int row) { return m.shot_pixel(shot, 122, 168 + 16 * row + 2); };
+  for (const auto& [shot, cursor] : {std::pair<std::string, int>{"selector", 3}, {"selector-many", 2}}) {
+    SCOPED_TRACE(shot);
+    const auto box = m.drawn_box(shot);
+    EXPECT_EQ(std::tie(box.x1, box.y1, box.x2, box.y2), std::make_tuple(104, 104, 535, 375));
+    for (int row = 0; row < 12; ++row)
+      if (row != cursor) EXPECT_NE(row_colour(shot, row), row_colour(shot, cursor)) << row;
+  }
+  // The drive list's first entry, A:, in the highlight colour where the Return button was.
+  EXPECT_EQ(m.shot_pixel("selector-drives", 335, 300), row_colour("selector-many", 2));
+  EXPECT_NE(m.shot_pixel("selector-many", 335, 300), row_colour("selector-many", 2));
 }
 
 }  // namespace

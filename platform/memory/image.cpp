@@ -28,7 +28,7 @@ constexpr uint16_t kProgramMcb = kProgramPsp - 1;
 
 uint32_t linear(uint16_t segment, uint16_t offset = 0) { return (uint32_t{segment} << 4) + offset; }
 
-void put_bytes(std::vector<uint8_t>& m, uint32_t at, std::string_view data) {
+void put_bytes(ImageBytes& m, uint32_t at, std::string_view data) {
   std::copy(data.begin(), data.end(), m.begin() + at);
 }
 
@@ -38,7 +38,7 @@ constexpr std::string_view bytes(const char (&text)[N]) {
   return std::string_view(text, N - 1);
 }
 
-void set_vector(std::vector<uint8_t>& m, int number, uint16_t segment, uint16_t offset) {
+void set_vector(ImageBytes& m, int number, uint16_t segment, uint16_t offset) {
   store_u16(m, static_cast<uint32_t>(number) * 4, offset);
   store_u16(m, static_cast<uint32_t>(number) * 4 + 2, segment);
 }
@@ -94,7 +94,7 @@ void build_bios_data_area(MemoryState& s) {
 
 // A memory control block: type 'M' (more follow) or 'Z' (the last), owner PSP (0 free,
 // 8 DOS), size in paragraphs after it, and the owner's name from byte 8.
-void write_mcb(std::vector<uint8_t>& m, uint16_t segment, char type, uint16_t owner, uint16_t paragraphs,
+void write_mcb(ImageBytes& m, uint16_t segment, char type, uint16_t owner, uint16_t paragraphs,
                std::string_view name = {}) {
   const uint32_t at = linear(segment);
   std::fill(m.begin() + at, m.begin() + at + 16, 0);
@@ -104,7 +104,7 @@ void write_mcb(std::vector<uint8_t>& m, uint16_t segment, char type, uint16_t ow
   put_bytes(m, at + 8, name.substr(0, 8));
 }
 
-void write_psp(std::vector<uint8_t>& m, uint16_t psp, uint16_t parent, uint16_t environment, uint16_t top) {
+void write_psp(ImageBytes& m, uint16_t psp, uint16_t parent, uint16_t environment, uint16_t top) {
   const uint32_t at = linear(psp);
   put_bytes(m, at, "\xCD\x20");             // INT 20h
   store_u16(m, at + 0x02, top);              // first segment beyond the program
@@ -143,7 +143,7 @@ void build_conventional_memory(MemoryState& s, uint32_t free_paragraphs) {
   if (mouse_present()) put_bytes(m, linear(kMouseDriverSegment, 0x10), "MOUSE DRIVER 8.20");
 }
 
-void put_font(std::vector<uint8_t>& rom, uint32_t at, int height, int first, int count) {
+void put_font(ImageBytes& rom, uint32_t at, int height, int first, int count) {
   for (int c = 0; c < count; ++c) {
     const uint8_t* rows = glyph_rows(static_cast<uint8_t>(first + c), height);
     std::copy(rows, rows + height, rom.begin() + at + static_cast<uint32_t>(c * height));
@@ -176,7 +176,7 @@ void build_system_bios(MemoryState& s) {
 }  // namespace
 
 void build_image(MemoryState& s, uint32_t free_paragraphs) {
-  s.image.assign(kRealMemorySize, 0);
+  s.image = ImageBytes(kRealMemorySize);
   build_video_bios(s);
   build_system_bios(s);
   build_vectors(s);

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,10 +41,36 @@ inline constexpr uint16_t kProgramPsp = 0x0809;
 inline constexpr uint16_t kConventionalTop = 0xA000;
 inline constexpr uint32_t kMaxFreeParagraphs = 540 * 1024 / 16;
 
+// Byte arrays that start zeroed without being written: calloc takes fresh pages from the
+// system already zero, and a sized construction leaves them so. Most of the megabyte of
+// the image is never touched by a program, so it costs no page faults at start-up.
+template <class T>
+struct FreshZeroAllocator {
+  using value_type = T;
+  FreshZeroAllocator() = default;
+  template <class U>
+  FreshZeroAllocator(const FreshZeroAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, std::size_t) { std::free(p); }
+  template <class U>
+  void construct(U* p) {
+    std::uninitialized_default_construct_n(p, 1);  // the calloc zero stays
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    std::construct_at(p, std::forward<Args>(args)...);
+  }
+  bool operator==(const FreshZeroAllocator&) const = default;
+};
+using ImageBytes = std::vector<uint8_t, FreshZeroAllocator<uint8_t>>;
+
 struct MemoryState {
-  std::vector<uint8_t> image;         // linear 0 to 10FFFFh
-  std::vector<uint8_t> video_bios;    // the ROM contents, put back over any write
-  std::vector<uint8_t> system_bios;
+  ImageBytes image;                   // linear 0 to 10FFFFh
+  ImageBytes video_bios;              // the ROM contents, put back over any write
+  ImageBytes system_bios;
   std::vector<uint8_t> plane_shadow;  // plane 0 bytes as last taken from the screen
   std::vector<uint8_t> text_shadow;   // text page bytes as last taken from the screen
   uint32_t ticks_shown = 0;           // the tick counter value last put at 046Ch
@@ -80,17 +109,17 @@ void build_image(MemoryState& s, uint32_t free_paragraphs);
 void sync_range(uint32_t linear, uint32_t count);
 
 // Little-endian words in the image.
-inline uint16_t load_u16(const std::vector<uint8_t>& m, uint32_t at) {
+inline uint16_t load_u16(const ImageBytes& m, uint32_t at) {
   return static_cast<uint16_t>(m[at] | (m[at + 1] << 8));
 }
-inline uint32_t load_u32(const std::vector<uint8_t>& m, uint32_t at) {
+inline uint32_t load_u32(const ImageBytes& m, uint32_t at) {
   return load_u16(m, at) | (uint32_t{load_u16(m, at + 2)} << 16);
 }
-inline void store_u16(std::vector<uint8_t>& m, uint32_t at, uint16_t v) {
+inline void store_u16(ImageBytes& m, uint32_t at, uint16_t v) {
   m[at] = static_cast<uint8_t>(v);
   m[at + 1] = static_cast<uint8_t>(v >> 8);
 }
-inline void store_u32(std::vector<uint8_t>& m, uint32_t at, uint32_t v) {
+inline void store_u32(ImageBytes& m, uint32_t at, uint32_t v) {
   store_u16(m, at, static_cast<uint16_t>(v));
   store_u16(m, at + 2, static_cast<uint16_t>(v >> 16));
 }
