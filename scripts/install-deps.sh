@@ -12,4 +12,4 @@ apt-get install -y --no-install-recommends \
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
   libsdl2-dev libpng-dev \
   console-data dosfstools mtools xxd \
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-16 libclang-rt-16-dev
