@@ -3,6 +3,7 @@
 #include "hexedit/editor_screen.h"
 #include "hexedit/state.h"
 #include "platform/dos.h"
+#include "platform/numbers.h"
 #include "platform/errors.h"
 #include "platform/screen.h"
 #include "toolbox/line_input.h"
@@ -111,21 +112,22 @@ std::string dump_header_line(const std::string& title, int32_t kind, const std::
 }
 
 std::string dump_row_text(const std::string& offset_text, RowForm form) {
-  constexpr int32_t kLongestValue = 4;
-  const int32_t first = 16 * vars().dump_row;
+  constexpr size_t kLongestValue = 3;
+  const std::string& buffer = vars().edit_buffer;
+  const size_t first = 16 * static_cast<size_t>(vars().dump_row);
+  const bool hex = toolbox::vars().output_hex == 1;
+  uint8_t bytes[16];
+  for (size_t c = 0; c < 16; ++c) bytes[c] = first + c < buffer.size() ? static_cast<uint8_t>(buffer[first + c]) : 0;
   std::string row;
-  row.reserve(offset_text.size() + 2 + 16 * (kLongestValue + 1));
+  row.reserve(offset_text.size() + 2 + 16 * (kLongestValue + 2));
   row += offset_text;
   row += ' ';
-  for (int32_t c = 0; c < 16; ++c) {
-    row += value_digits(buffer_byte(first + c));
+  for (const uint8_t b : bytes) {
+    row += hex ? platform::byte_hex(b) : platform::byte_decimal(b);
     row += ' ';
   }
   row += ' ';
-  for (int32_t c = 0; c < 16; ++c) {
-    const uint8_t b = buffer_byte(first + c);
-    row += form == RowForm::kPrinted ? printed_char(b) : saved_char(b);
-  }
+  for (const uint8_t b : bytes) row += form == RowForm::kPrinted ? printed_char(b) : saved_char(b);
   return row;
 }
 

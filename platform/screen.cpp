@@ -80,6 +80,10 @@ void glyph_inside(ScreenState& s, const uint8_t* rows, int h, int left, int top)
     unsigned bits = rows[r];
     if (d.bold) bits |= bits >> 1;
     uint8_t* row = pixel_row(s, top + r) + left;
+    if (d.write_mode == 1) {  // replace: the whole cell in the two colours
+      for (int b = 0; b < 8; ++b) row[b] = (bits >> (7 - b)) & 1 ? d.first : d.second;
+      continue;
+    }
     for (int b = 0; b < 8; ++b) apply(row[b], d, (bits >> (7 - b)) & 1, true);
   }
 }
@@ -104,6 +108,12 @@ void horizontal_line(int x1, int x2, int y, int& pattern_step) {
   }
   uint8_t* row = pixel_row(s, y);
   const uint16_t pattern = s.draw.line_pattern;
+  if (pattern == 0xFFFF) {
+    const int from = std::max(std::min(x1, x2), clip.x1), to = std::min(std::max(x1, x2), clip.x2);
+    if (from <= to) fill_span(row, s.draw, from, to);
+    pattern_step += std::abs(x2 - x1) + 1;
+    return;
+  }
   const int sx = x1 < x2 ? 1 : -1;
   for (int x = x1;; x += sx) {
     const bool bit = (pattern >> (15 - (pattern_step & 15))) & 1;
