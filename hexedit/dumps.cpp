@@ -1,5 +1,7 @@
 #include "hexedit/dumps.h"
 
+#include <algorithm>
+
 #include "hexedit/editor_screen.h"
 #include "hexedit/state.h"
 #include "platform/dos.h"
@@ -112,22 +114,20 @@ std::string dump_header_line(const std::string& title, int32_t kind, const std::
 }
 
 std::string dump_row_text(const std::string& offset_text, RowForm form) {
-  constexpr size_t kLongestValue = 3;
   const std::string& buffer = vars().edit_buffer;
   const size_t first = 16 * static_cast<size_t>(vars().dump_row);
   const bool hex = toolbox::vars().output_hex == 1;
-  uint8_t bytes[16];
-  for (size_t c = 0; c < 16; ++c) bytes[c] = first + c < buffer.size() ? static_cast<uint8_t>(buffer[first + c]) : 0;
-  std::string row;
-  row.reserve(offset_text.size() + 2 + 16 * (kLongestValue + 2));
-  row += offset_text;
-  row += ' ';
-  for (const uint8_t b : bytes) {
-    row += hex ? platform::byte_hex(b) : platform::byte_decimal(b);
-    row += ' ';
+  const size_t width = hex ? 2 : 3;
+  // offset, blank, 16 values each with a blank, blank, 16 characters
+  std::string row(offset_text.size() + 1 + 16 * (width + 1) + 1 + 16, ' ');
+  char* out = std::copy(offset_text.begin(), offset_text.end(), row.data()) + 1;
+  char* characters = row.data() + row.size() - 16;
+  for (size_t c = 0; c < 16; ++c, out += width + 1) {
+    const auto b = first + c < buffer.size() ? static_cast<uint8_t>(buffer[first + c]) : uint8_t{0};
+    const std::string_view digits = hex ? platform::byte_hex(b) : platform::byte_decimal(b);
+    std::copy(digits.begin(), digits.end(), out);
+    characters[c] = form == RowForm::kPrinted ? printed_char(b) : saved_char(b);
   }
-  row += ' ';
-  for (const uint8_t b : bytes) row += form == RowForm::kPrinted ? printed_char(b) : saved_char(b);
   return row;
 }
 
