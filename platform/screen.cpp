@@ -94,8 +94,28 @@ void glyph_clipped(const uint8_t* rows, int h, int left, int top) {
   }
 }
 
+// A row of pixels from x1 to x2 (either way) with the line pattern, the clip looked at once.
+void horizontal_line(int x1, int x2, int y, int& pattern_step) {
+  auto& s = st();
+  const Clip clip = drawable();
+  if (s.mode != kModeGraphics || y < clip.y1 || y > clip.y2) {
+    pattern_step += std::abs(x2 - x1) + 1;
+    return;
+  }
+  uint8_t* row = pixel_row(s, y);
+  const uint16_t pattern = s.draw.line_pattern;
+  const int sx = x1 < x2 ? 1 : -1;
+  for (int x = x1;; x += sx) {
+    const bool bit = (pattern >> (15 - (pattern_step & 15))) & 1;
+    ++pattern_step;
+    if (x >= clip.x1 && x <= clip.x2) apply(row[x], s.draw, bit, false);
+    if (x == x2) break;
+  }
+}
+
 // A line of width 1 with the line pattern, Bresenham, in absolute coordinates.
 void thin_line(int x1, int y1, int x2, int y2, int& pattern_step) {
+  if (y1 == y2) return horizontal_line(x1, x2, y1, pattern_step);
   const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;

@@ -100,6 +100,14 @@ TEST_F(ScreenTest, PatternedAndWideLines) {
   set_line_style(0xF0F0);
   draw_line(0, 10, 31, 10);
   for (int x = 0; x < 32; ++x) EXPECT_EQ(pixel(x, 10), (x / 4) % 2 == 0 ? 15 : 0) << x;
+  // The pattern runs from the first point, also through the part that the screen cuts off.
+  set_line_style(0xFF00);
+  draw_line(35, 12, 0, 12);
+  draw_line(-4, 14, 31, 14);
+  for (int x = 0; x < 32; ++x) {
+    EXPECT_EQ(pixel(x, 12), (35 - x) % 16 < 8 ? 15 : 0) << x;
+    EXPECT_EQ(pixel(x, 14), (x + 4) % 16 < 8 ? 15 : 0) << x;
+  }
   set_line_style(0xFFFF);
   set_line_width(3);
   draw_line(100, 50, 200, 50);

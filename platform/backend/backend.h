@@ -58,7 +58,7 @@ class Backend {
   virtual ~Backend() = default;
 
   // Brings new input into `input`. On kKeyPollEmpty the backend may present the screen
-  // and give the processor away briefly; it never blocks for long.
+  // and give the processor away until input comes, but never for longer than a timer tick.
   virtual void pump(InputState& input, PumpReason why) = 0;
 
   // Timer ticks since the machine started (18.2 a second, fractional).

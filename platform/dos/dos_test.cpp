@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "platform/drives.h"
@@ -439,6 +440,36 @@ TEST_F(Machine, HostDirectoriesKeepInsideTheirFolder) {
   close_channel(2);
   EXPECT_EQ(make_directory("D:\\INLINK\\MADE"), 0);
   EXPECT_TRUE(std::filesystem::is_directory(folder.file("d/inner/MADE")));
+}
+
+TEST_F(Machine, FoundHostNamesFollowWhatChangesOutside) {
+  // D: holds a file and a link to a file inside it; its folder changed long ago.
+  std::filesystem::create_directories(folder.file("d/inner/deep"));
+  std::filesystem::create_directories(folder.file("outside/deep"));
+  write_file(folder.file("d/inner/deep/x.txt"), "inside");
+  write_file(folder.file("outside/deep/x.txt"), "outside");
+  write_file(folder.file("d/gone.txt"), "gone");
+  std::filesystem::create_symlink("inner/deep/x.txt", folder.file("d/LINK.TXT"));
+  std::filesystem::last_write_time(folder.file("d"),
+                                   std::filesystem::last_write_time(folder.file("d")) - std::chrono::hours(1));
+  testing::Session session("", drives());
+  static const auto read_all = [](const std::string& name) {
+    open_channel(1, 'i', name);
+    const std::string bytes = read_channel(1, 100);
+    close_channel(1);
+    return bytes;
+  };
+  EXPECT_EQ(read_all("D:\\LINK.TXT"), "inside");
+  EXPECT_EQ(read_all("D:\\GONE.TXT"), "gone");
+  // The link's way now leads outside, through a change in another folder than D:'s.
+  std::filesystem::remove_all(folder.file("d/inner/deep"));
+  std::filesystem::create_directory_symlink(folder.file("outside/deep"), folder.file("d/inner/deep"));
+  EXPECT_EQ(error_number([] { read_all("D:\\LINK.TXT"); }), -2);
+  // A file removed and one made.
+  std::filesystem::remove(folder.file("d/gone.txt"));
+  write_file(folder.file("d/new.txt"), "new");
+  EXPECT_EQ(error_number([] { read_all("D:\\GONE.TXT"); }), -2);
+  EXPECT_EQ(read_all("D:\\NEW.TXT"), "new");
 }
 
 }  // namespace

@@ -40,25 +40,130 @@ bool link_stays_inside(const fs::path& link, const std::string& root) {
                             target[root.size()] == '/');
 }
 
+// A host name that fits 8.3, with its short name; `link` when it is a symbolic link.
+struct HostEntry {
+  std::string host;
+  fat::ShortName name;
+  bool link = false;
+};
+using Listing = std::vector<HostEntry>;
+
 // The entries of a host directory that fit 8.3, by short name (the first host name in
 // byte order wins when two differ only in case), in host-name order. Symbolic links that
 // lead outside the drive's folder `root` are left out.
-std::vector<std::pair<std::string, fat::ShortName>> host_entries(const std::string& directory,
-                                                                 const std::string& root) {
-  std::map<std::string, fat::ShortName> by_host;
+Listing host_entries(const std::string& directory, const std::string& root) {
+  std::map<std::string, HostEntry> by_host;
   std::error_code error;
   for (const auto& item : fs::directory_iterator(directory, error)) {
-    fat::ShortName name;
-    const std::string host = item.path().filename().string();
+    HostEntry entry;
+    entry.host = item.path().filename().string();
     std::error_code kind_error;
-    if (item.is_symlink(kind_error) && !link_stays_inside(item.path(), root)) continue;
-    if (short_name_of(host, name)) by_host.emplace(host, name);
+    entry.link = item.is_symlink(kind_error);
+    if (entry.link && !link_stays_inside(item.path(), root)) continue;
+    if (short_name_of(entry.host, entry.name)) by_host.emplace(entry.host, entry);
   }
-  std::vector<std::pair<std::string, fat::ShortName>> out;
-  for (const auto& [host, name] : by_host)
-    if (std::none_of(out.begin(), out.end(), [&](const auto& e) { return e.second == name; }))
-      out.emplace_back(host, name);
+  Listing out;
+  for (auto& [host, entry] : by_host)
+    if (std::none_of(out.begin(), out.end(), [&](const HostEntry& e) { return e.name == entry.name; }))
+      out.push_back(std::move(entry));
   return out;
+}
+
+bool same_state(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Whether any change to a directory after the moment `listed` must give it a modification
+// time other than the one in `directory`: that time lies further back than one step of
+// the file system's clock (a time in whole milliseconds hints at a coarse one, FAT's two
+// seconds at worst).
+bool settled(const struct stat& directory, const timespec& listed) {
+  const bool fine = directory.st_mtim.tv_nsec % 1000000 != 0;
+  const int64_t step = fine ? 20'000'000 : 2'000'000'000;
+  const int64_t age = (int64_t{listed.tv_sec} - directory.st_mtim.tv_sec) * 1'000'000'000 +
+                      (int64_t{listed.tv_nsec} - directory.st_mtim.tv_nsec);
+  return age > step;
+}
+
+// The names of host directories as last listed, so that finding a name does not list its
+// directory again while the directory stays as it was: a listing serves while the
+// directory's inode and modification time are those it had when listed, and only once its
+// last change lies far enough back. A name it does not hold, and a link it holds, are
+// looked up in a fresh listing (a link may lead elsewhere now). The drive's own
+// creations, renames and removals drop every listing.
+class NameCache {
+ public:
+  // The entry of `want` in `directory`; null when there is none.
+  const HostEntry* find(const std::string& directory, const fat::ShortName& want, const std::string& root) {
+    bool fresh = false;
+    const HostEntry* entry = match(listing(directory, root, fresh), want);
+    if (fresh || (entry && (!entry->link || link_stays_inside(directory + "/" + entry->host, root)))) return entry;
+    kept_.erase(directory);
+    return match(listing(directory, root, fresh), want);
+  }
+  void forget() { kept_.clear(); }
+
+ private:
+  struct Kept {
+    struct stat seen;
+    Listing entries;
+  };
+
+  static const HostEntry* match(const Listing& listing, const fat::ShortName& want) {
+    const auto it = std::find_if(listing.begin(), listing.end(), [&](const HostEntry& e) { return e.name == want; });
+    return it == listing.end() ? nullptr : &*it;
+  }
+
+  const Listing& listing(const std::string& directory, const std::string& root, bool& fresh) {
+    struct stat now {};
+    fresh = true;
+    if (::stat(directory.c_str(), &now) != 0) {
+      kept_.erase(directory);
+      unkept_.clear();
+      return unkept_;
+    }
+    const auto it = kept_.find(directory);
+    if (it != kept_.end() && same_state(it->second.seen, now)) {
+      fresh = false;
+      return it->second.entries;
+    }
+    timespec listed{};
+    clock_gettime(CLOCK_REALTIME, &listed);
+    Listing entries = host_entries(directory, root);
+    if (!settled(now, listed)) {
+      kept_.erase(directory);
+      unkept_ = std::move(entries);
+      return unkept_;
+    }
+    Kept& kept = kept_[directory];
+    kept = Kept{now, std::move(entries)};
+    return kept.entries;
+  }
+
+  std::map<std::string, Kept> kept_;
+  Listing unkept_;  // the last listing that was not kept
+};
+
+// The host's time of a date and time of the machine's clock. mktime reads the time zone
+// file at every call, so the last answer is kept.
+time_t host_time(const DateTime& t) {
+  static DateTime last{};
+  static time_t last_time = -1;
+  if (last_time != -1 && t.year == last.year && t.month == last.month && t.day == last.day && t.hour == last.hour &&
+      t.minute == last.minute && t.second == last.second)
+    return last_time;
+  std::tm local{};
+  local.tm_year = t.year - 1900;
+  local.tm_mon = t.month - 1;
+  local.tm_mday = t.day;
+  local.tm_hour = t.hour;
+  local.tm_min = t.minute;
+  local.tm_sec = t.second;
+  local.tm_isdst = -1;
+  last = t;
+  last_time = mktime(&local);
+  return last_time;
 }
 
 void stamp_from(time_t when, Entry& entry) {
@@ -92,7 +197,7 @@ class HostScan : public DirectoryScan {
       dots_.push_back({directory_, fat::ShortName{'.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}});
       dots_.push_back({directory_ + "/..", fat::ShortName{'.', '.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}});
     }
-    for (auto& [host, name] : host_entries(directory_, root)) dots_.push_back({directory_ + "/" + host, name});
+    for (auto& entry : host_entries(directory_, root)) dots_.push_back({directory_ + "/" + entry.host, entry.name});
   }
   bool next(Entry& entry, int& error) override {
     error = 0;
@@ -158,16 +263,8 @@ class HostFile : public OpenFile {
  private:
   // A written file carries the machine's clock, as on a DOS disk.
   void stamp_now() {
-    const DateTime t = now();
-    std::tm local{};
-    local.tm_year = t.year - 1900;
-    local.tm_mon = t.month - 1;
-    local.tm_mday = t.day;
-    local.tm_hour = t.hour;
-    local.tm_min = t.minute;
-    local.tm_sec = t.second;
-    local.tm_isdst = -1;
-    const timespec times[2] = {{mktime(&local), 0}, {mktime(&local), 0}};
+    const time_t when = host_time(now());
+    const timespec times[2] = {{when, 0}, {when, 0}};
     futimens(fd_, times);
   }
 
@@ -209,14 +306,19 @@ class HostDrive : public Drive {
     if (creates) e = new_name(path, host);
     if (e) return e;
     if (writes && read_only_) return code::kWriteProtected;
-    if (fs::is_directory(host)) return code::kAccessDenied;
     // A new file is made where its name is free, never through a link.
     int flags = creates ? O_RDWR | O_CREAT | O_EXCL : writes ? O_RDWR : O_RDONLY;
     if (mode == OpenMode::kCreate) flags |= O_TRUNC;
     const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
+    if (creates) names_.forget();
     if (fd < 0) return errno == ENOENT ? code::kPathNotFound : code::kAccessDenied;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      return code::kAccessDenied;
+    }
     auto file = std::make_unique<HostFile>(fd, writes);
-    if (mode == OpenMode::kAppend) file->seek(file->length());
+    if (mode == OpenMode::kAppend) file->seek(static_cast<uint64_t>(st.st_size));
     out = std::move(file);
     return 0;
   }
@@ -227,6 +329,7 @@ class HostDrive : public Drive {
     Entry entry;
     if (!describe(host, {}, entry) || (entry.attribute & (fat::kAttrDirectory | fat::kAttrReadOnly)))
       return code::kAccessDenied;
+    names_.forget();
     return ::unlink(host.c_str()) == 0 ? 0 : code::kAccessDenied;
   }
 
@@ -234,6 +337,7 @@ class HostDrive : public Drive {
     std::string source, target;
     if (const int e = changeable(from, source)) return e;
     if (const int e = new_name(to, target)) return e;
+    names_.forget();
     return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : code::kAccessDenied;
   }
 
@@ -241,6 +345,7 @@ class HostDrive : public Drive {
     std::string host;
     if (read_only_) return code::kWriteProtected;
     if (const int e = new_name(path, host)) return e;
+    names_.forget();
     return ::mkdir(host.c_str(), 0755) == 0 ? 0 : code::kAccessDenied;
   }
 
@@ -248,6 +353,7 @@ class HostDrive : public Drive {
     std::string host;
     if (const int e = changeable(path, host)) return e;
     if (!fs::is_directory(host)) return code::kAccessDenied;
+    names_.forget();
     return ::rmdir(host.c_str()) == 0 ? 0 : code::kAccessDenied;
   }
 
@@ -278,10 +384,9 @@ class HostDrive : public Drive {
     for (const auto& part : path) {
       fat::ShortName want;
       if (!fat::to_short_name(part, want)) return false;
-      const auto entries = host_entries(host, real_root_);
-      const auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.second == want; });
-      if (it == entries.end()) return false;
-      host += "/" + it->first;
+      const HostEntry* entry = names_.find(host, want, real_root_);
+      if (!entry) return false;
+      host += "/" + entry->host;
     }
     return true;
   }
@@ -325,6 +430,7 @@ class HostDrive : public Drive {
   std::string real_root_;  // root_ with its links resolved
   bool read_only_;
   long long free_bytes_;
+  mutable NameCache names_;
 };
 
 // A removable drive without a disk.

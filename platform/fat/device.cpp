@@ -60,6 +60,7 @@ bool ImageDevice::open(const std::string& path, uint64_t offset, uint32_t sector
   if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) close();
   offset_ = offset;
   sector_size_ = sector_size;
+  measure();
   return fd_ >= 0;
 }
 
@@ -68,17 +69,24 @@ void ImageDevice::close() {
   fd_ = -1;
 }
 
-uint64_t ImageDevice::sector_count() const {
+void ImageDevice::measure() const {
   struct stat st {};
-  if (fd_ < 0 || fstat(fd_, &st) != 0 || static_cast<uint64_t>(st.st_size) < offset_) return 0;
-  return (static_cast<uint64_t>(st.st_size) - offset_) / sector_size_;
+  bytes_ = fd_ >= 0 && fstat(fd_, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+uint64_t ImageDevice::known_sectors() const { return bytes_ < offset_ ? 0 : (bytes_ - offset_) / sector_size_; }
+
+uint64_t ImageDevice::sector_count() const {
+  measure();
+  return known_sectors();
 }
 
 DeviceStatus ImageDevice::read(uint64_t first, uint32_t count, uint8_t* out) {
-  if (!fits(first, count, sector_count())) return DeviceStatus::kOutOfRange;
+  if (!fits(first, count, known_sectors()) && !fits(first, count, sector_count())) return DeviceStatus::kOutOfRange;
   const size_t length = size_t{count} * sector_size_;
-  return transfer_all(::pread, fd_, out, length, offset_ + first * sector_size_) ? DeviceStatus::kOk
-                                                                                  : DeviceStatus::kIoError;
+  if (transfer_all(::pread, fd_, out, length, offset_ + first * sector_size_)) return DeviceStatus::kOk;
+  // The image may have shrunk since it was measured.
+  return fits(first, count, sector_count()) ? DeviceStatus::kIoError : DeviceStatus::kOutOfRange;
 }
 
 DeviceStatus ImageDevice::write(uint64_t first, uint32_t count, const uint8_t* data) {

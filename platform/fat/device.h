@@ -32,7 +32,9 @@ class SectorDevice {
 };
 
 // An image file from byte `offset` on. A file that cannot be opened for writing, or one
-// opened with read_only, is a write-protected device.
+// opened with read_only, is a write-protected device. Reads go by the image's size as last
+// measured, and measure it again when a request does not fit or comes back short; writes
+// measure it every time, so that none can grow an image that has shrunk.
 class ImageDevice : public SectorDevice {
  public:
   ImageDevice() = default;
@@ -52,7 +54,12 @@ class ImageDevice : public SectorDevice {
   DeviceStatus write(uint64_t first, uint32_t count, const uint8_t* data) override;
 
  private:
+  // The image's size in bytes now, kept in bytes_; the sectors of the size kept.
+  void measure() const;
+  uint64_t known_sectors() const;
+
   int fd_ = -1;
+  mutable uint64_t bytes_ = 0;
   uint64_t offset_ = 0;
   uint32_t sector_size_ = 512;
   bool read_only_ = false;

@@ -440,6 +440,23 @@ TEST_F(FatImages, TruncatedImagesGiveDiskErrors) {
   EXPECT_EQ(walk_everything(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 300)), Result::kNoFileSystem);
 }
 
+TEST(ImageDeviceSize, AnImageThatGrowsOrShrinksWhileOpenIsMeasuredAgain) {
+  TempFolder folder;
+  const std::string path = folder.file("sectors.img");
+  write_file(path, std::string(4 * 512, 'a'));
+  ImageDevice device;
+  ASSERT_TRUE(device.open(path, 0, 512, false));
+  uint8_t sector[512];
+  EXPECT_EQ(device.read(3, 1, sector), DeviceStatus::kOk);
+  std::filesystem::resize_file(path, 8 * 512);
+  EXPECT_EQ(device.read(7, 1, sector), DeviceStatus::kOk);
+  std::filesystem::resize_file(path, 2 * 512);
+  EXPECT_EQ(device.read(3, 1, sector), DeviceStatus::kOutOfRange);
+  EXPECT_EQ(device.write(3, 1, sector), DeviceStatus::kOutOfRange);
+  EXPECT_EQ(std::filesystem::file_size(path), 2u * 512);
+  EXPECT_EQ(device.sector_count(), 2u);
+}
+
 TEST_F(FatImages, AWriteThatCannotReachItsSectorLeavesACleanVolume) {
   // The image ends before the end its boot sector names: a file that grows into the
   // missing sectors fails there, keeps what was written and no cluster more.

@@ -83,8 +83,26 @@ int open_store_file(const std::string& name) {
   return channel;
 }
 
+void forget_fetched_block() {
+  state().fetched_offset = -1;
+  state().fetched.clear();
+}
+
+// The bytes of a block in the store file: the block last fetched is kept, as only the
+// store writes the file.
+ByteString fetch_from_file(const Block& block) {
+  auto& s = state();
+  if (s.fetched_offset != block.file_offset || static_cast<long long>(s.fetched.size()) != block.length) {
+    seek_channel(s.store_channel, block.file_offset);
+    s.fetched = read_channel(s.store_channel, block.length);
+    s.fetched_offset = block.file_offset;
+  }
+  return s.fetched;
+}
+
 Block store_in_file(ByteString& text) {
   auto& s = state();
+  forget_fetched_block();
   Block block;
   block.in_file = true;
   block.file_offset = s.store_file_end;
@@ -99,6 +117,7 @@ Block store_in_file(ByteString& text) {
 
 void close_store_file() {
   auto& s = state();
+  forget_fetched_block();
   if (s.store_channel != 0 && channel_open(s.store_channel)) close_channel(s.store_channel);
   s.store_channel = 0;
 }
@@ -132,10 +151,7 @@ void store_block(ByteString& text) {
 
 ByteString fetch_block(int distance) {
   const memory::Block& block = memory::block_at(distance);
-  if (block.in_file) {
-    seek_channel(state().store_channel, block.file_offset);
-    return read_channel(state().store_channel, block.length);
-  }
+  if (block.in_file) return memory::fetch_from_file(block);
   memory::ems_operation();
   return block.bytes;
 }
@@ -148,7 +164,10 @@ void release_blocks(int n) {
   if (in_expanded_memory) memory::ems_operation();
   for (int i = 0; i < n; ++i) {
     const memory::Block& block = blocks.back();
-    if (block.in_file) state().store_file_end = block.file_offset;
+    if (block.in_file) {
+      state().store_file_end = block.file_offset;
+      memory::forget_fetched_block();
+    }
     else memory::return_ems_pages(block.pages);
     blocks.pop_back();
   }

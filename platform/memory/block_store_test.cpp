@@ -131,6 +131,11 @@ TEST_F(StoreDirectory, BlocksGoToAFileCreatedAtOnce) {
     store_text("after release");
     EXPECT_EQ(fetch_block(0), "after release");
     EXPECT_EQ(fetch_block(-1), std::string(16384, '0'));
+    // A block of the same length stored where a fetched one lay is fetched as it is now.
+    EXPECT_EQ(fetch_block(0), "after release");
+    release_blocks(1);
+    store_text("AFTER RELEASE");
+    EXPECT_EQ(fetch_block(0), "AFTER RELEASE");
   }
 }
 

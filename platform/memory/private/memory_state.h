@@ -96,6 +96,10 @@ struct MemoryState {
   std::string store_file_name;  // its DOS name
   std::string store_directory;  // the directory named for it, ending in "\"
   long long store_file_end = 0; // where the next block goes in the store file
+  // The block last fetched from the store file, kept while the file is written no more;
+  // fetched_offset -1 when none is kept.
+  long long fetched_offset = -1;
+  ByteString fetched;
 };
 
 MemoryState& state();
