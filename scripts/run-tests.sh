@@ -3,7 +3,8 @@
 #   run-tests.sh plain     the build in build/
 #   run-tests.sh sanitize  the build in build-sanitize/, made by clang 16 with AddressSanitizer
 #                          and UndefinedBehaviorSanitizer; every report, also one from a
-#                          program that a test starts, lands in build-sanitize/sanitizer-reports
+#                          program that a test starts (some as another user), lands in a
+#                          folder under /tmp that anyone may write to, is printed at the end
 #                          and fails the run
 # JOBS in the environment sets the parallel jobs (the processor count by default).
 set -euo pipefail
@@ -21,9 +22,9 @@ case "$mode" in
     build=build-sanitize
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 -DTARNWEL_SANITIZE=ON
     cmake --build "$build" -j "$jobs"
-    reports="$PWD/$build/sanitizer-reports"
-    rm -rf "$reports"
-    mkdir -p "$reports"
+    reports=$(mktemp -d /tmp/tarnwel-sanitizer-reports.XXXXXX)
+    chmod 1777 "$reports"
+    trap 'rm -rf "$reports"' EXIT
     export ASAN_OPTIONS="log_path=$reports/report:detect_leaks=1"
     export UBSAN_OPTIONS="log_path=$reports/report:print_stacktrace=1"
     status=0

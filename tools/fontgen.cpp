@@ -1,14 +1,16 @@
-// Builds the code page 437 glyph tables of the screen from the console fonts of the
-// distribution. Every glyph is placed by its Unicode value, read from the font's own
-// Unicode table or from the code page's mapping file, never by position alone.
+// Builds the code page 437 glyph tables of the screen, and the Unicode character of each
+// code, from the console fonts of the distribution.
 //
-//   fontgen OUT.cpp CP437.sfm FONT8x16.psf  CP850.sfm CP850-8x8.psf  CP865-8x8.psf
+//   fontgen OUT.cpp CP437.sfm FONT8x16.psf CP865-8x8.psf CP850-8x8.psf
 //
-// The 8 x 16 font must carry a Unicode table and hold every code page 437 character.
-// No 8 x 8 font of the package is in code page 437 order: the code page 850 font
-// gives every character that code page 850 has (placed through its mapping file);
-// the rest comes from the code page 865 font, which matches code page 437 at every
-// code outside 9Bh, 9Dh and AFh, all three of which code page 850 holds.
+// The character of each code is the first one the mapping file gives it, except at the
+// three codes where the file puts another character of the same look first. The 8 x 16
+// font carries its own Unicode table: every glyph is looked up there by its character.
+// No 8 x 8 font of the package is in code page 437 order, and the 8 x 8 fonts carry no
+// table, so their glyphs are taken by the font's own code page: the code page 865 font
+// matches code page 437 at every code but 9Bh, 9Dh and AFh, and those three characters
+// come from where code page 850 holds them. (The package's code page 850 mapping file
+// does not fit its 8 x 8 font; it is not used.)
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -21,11 +23,19 @@
 
 namespace {
 
+using Glyph = std::vector<uint8_t>;
+
 struct PsfFont {
   int height = 0;
-  std::vector<std::vector<uint8_t>> glyphs;
+  std::vector<Glyph> glyphs;
   std::vector<std::vector<uint32_t>> unicode;  // per glyph; empty without a table
 };
+
+// The mapping file's first choice that code page 437 does not name: ▶ ◀ β for ► ◄ ß.
+const std::map<int, uint32_t> kCharacterFixes = {{0x10, 0x25BA}, {0x11, 0x25C4}, {0xE1, 0x00DF}};
+
+// Where the code page 850 font holds the characters that code page 865 has elsewhere.
+const std::map<int, int> kFromCodePage850 = {{0x9B, 0xBD} /* ¢ */, {0x9D, 0xBE} /* ¥ */, {0xAF, 0xAF} /* » */};
 
 std::vector<uint8_t> read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -83,7 +93,46 @@ int glyph_for(const PsfFont& font, uint32_t u) {
   return -1;
 }
 
-void write_table(std::ostream& out, const char* name, const std::vector<std::vector<uint8_t>>& glyphs, int height) {
+std::string hex(uint32_t value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04X", value);
+  return buf;
+}
+
+std::vector<uint32_t> characters(const std::map<int, uint32_t>& mapping) {
+  std::vector<uint32_t> out(256);
+  for (int c = 0; c < 256; ++c) {
+    const auto it = mapping.find(c);
+    if (it == mapping.end()) throw std::runtime_error("code page 437 mapping lacks code " + std::to_string(c));
+    const auto fix = kCharacterFixes.find(c);
+    out[c] = fix != kCharacterFixes.end() ? fix->second : it->second;
+  }
+  return out;
+}
+
+std::vector<Glyph> glyphs_8x16(const PsfFont& font, const std::vector<uint32_t>& chars) {
+  if (font.height != 16 || font.unicode.empty()) throw std::runtime_error("the 8x16 font needs a Unicode table");
+  std::vector<Glyph> out(256, Glyph(16, 0));
+  for (int c = 1; c < 256; ++c) {  // NUL shows as a blank cell
+    const int g = glyph_for(font, chars[c]);
+    if (g < 0) throw std::runtime_error("the 8x16 font lacks U+" + hex(chars[c]));
+    out[c] = font.glyphs[g];
+  }
+  return out;
+}
+
+std::vector<Glyph> glyphs_8x8(const PsfFont& cp865, const PsfFont& cp850) {
+  if (cp865.height != 8 || cp850.height != 8) throw std::runtime_error("the 8x8 fonts must be 8 rows high");
+  std::vector<Glyph> out(256);
+  for (int c = 0; c < 256; ++c) {
+    const auto other = kFromCodePage850.find(c);
+    out[c] = other != kFromCodePage850.end() ? cp850.glyphs[other->second] : cp865.glyphs[c];
+  }
+  out[0].assign(8, 0);
+  return out;
+}
+
+void write_glyphs(std::ostream& out, const char* name, const std::vector<Glyph>& glyphs, int height) {
   out << "extern const unsigned char " << name << "[256 * " << height << "] = {\n";
   for (int c = 0; c < 256; ++c) {
     out << "  ";
@@ -97,53 +146,33 @@ void write_table(std::ostream& out, const char* name, const std::vector<std::vec
   out << "};\n";
 }
 
+void write_characters(std::ostream& out, const std::vector<uint32_t>& chars) {
+  out << "extern const char16_t kCharacters[256] = {\n";
+  for (int c = 0; c < 256; c += 8) {
+    out << " ";
+    for (int i = c; i < c + 8; ++i) out << " 0x" << hex(chars[i]) << ",";
+    out << "  // " << c << "\n";
+  }
+  out << "};\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7) {
-    std::cerr << "usage: fontgen OUT.cpp CP437.sfm FONT8x16.psf CP850.sfm CP850-8x8.psf CP865-8x8.psf\n";
+  if (argc != 6) {
+    std::cerr << "usage: fontgen OUT.cpp CP437.sfm FONT8x16.psf CP865-8x8.psf CP850-8x8.psf\n";
     return 2;
   }
   try {
-    const auto cp437 = load_sfm(argv[2]);
-    const auto big = load_psf1(argv[3]);
-    const auto cp850 = load_sfm(argv[4]);
-    const auto small850 = load_psf1(argv[5]);
-    const auto small865 = load_psf1(argv[6]);
-    if (big.height != 16 || big.unicode.empty()) throw std::runtime_error("the 8x16 font needs a Unicode table");
-    if (small850.height != 8 || small865.height != 8) throw std::runtime_error("the 8x8 fonts must be 8 rows high");
-
-    std::map<uint32_t, int> cp850_code;
-    for (const auto& [code, u] : cp850) cp850_code.emplace(u, code);
-
-    std::vector<std::vector<uint8_t>> glyphs16(256), glyphs8(256);
-    int from850 = 0;
-    for (int c = 0; c < 256; ++c) {
-      const auto it = cp437.find(c);
-      if (it == cp437.end()) throw std::runtime_error("code page 437 mapping lacks code " + std::to_string(c));
-      if (it->second == 0) {  // NUL shows as a blank cell
-        glyphs16[c].assign(16, 0);
-        glyphs8[c].assign(8, 0);
-        continue;
-      }
-      const int g = glyph_for(big, it->second);
-      if (g < 0) throw std::runtime_error("8x16 font lacks U+" + std::to_string(it->second));
-      glyphs16[c] = big.glyphs[g];
-      const auto in850 = cp850_code.find(it->second);
-      if (in850 != cp850_code.end()) {
-        glyphs8[c] = small850.glyphs[in850->second];
-        ++from850;
-      } else {
-        if (c == 0x9B || c == 0x9D || c == 0xAF) throw std::runtime_error("code page 865 differs from 437 here");
-        glyphs8[c] = small865.glyphs[c];
-      }
-    }
+    const auto chars = characters(load_sfm(argv[2]));
+    const auto big = glyphs_8x16(load_psf1(argv[3]), chars);
+    const auto small = glyphs_8x8(load_psf1(argv[4]), load_psf1(argv[5]));
     std::ofstream out(argv[1]);
     out << "// Generated by tools/fontgen from the distribution's console fonts. Do not edit.\n";
-    out << "// 8 x 8: " << from850 << " glyphs placed through the code page 850 mapping, the rest from code page 865.\n";
     out << "namespace platform::fonts {\n";
-    write_table(out, "kFont8x16", glyphs16, 16);
-    write_table(out, "kFont8x8", glyphs8, 8);
+    write_characters(out, chars);
+    write_glyphs(out, "kFont8x16", big, 16);
+    write_glyphs(out, "kFont8x8", small, 8);
     out << "}  // namespace platform::fonts\n";
     return out ? 0 : 1;
   } catch (const std::exception& e) {

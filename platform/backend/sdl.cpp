@@ -294,9 +294,12 @@ class SdlBackend final : public Backend {
     const uint64_t generation = host_.screen_generation();
     if (generation == shown_generation_ && !pointer_moved_ && !force_present_) return;
     shown_generation_ = generation;
+    const bool forced = force_present_;
     pointer_moved_ = force_present_ = false;
     Picture picture = host_.render_picture();
     if (host_.mouse_pointer_visible() && host_.video_mode() == kModeGraphics) draw_pointer(picture);
+    // Drawn over with the same pixels (a clock redrawn every pass): the window already shows it.
+    if (!forced && picture.width == shown_.width && picture.rgb == shown_.rgb) return;
     if (!texture_ || picture.width != texture_w_ || picture.height != texture_h_) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture.width,
@@ -310,6 +313,7 @@ class SdlBackend final : public Backend {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    shown_ = std::move(picture);
   }
 
   void draw_pointer(Picture& picture) const {
@@ -341,6 +345,7 @@ class SdlBackend final : public Backend {
   double phase_ = 0;
   Uint64 start_ms_ = 0;
   uint64_t shown_generation_ = ~uint64_t{0};
+  Picture shown_;  // what the window shows
   bool pointer_moved_ = false;
   bool force_present_ = true;
   int quiet_polls_ = 0;
