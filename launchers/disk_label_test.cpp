@@ -3,17 +3,21 @@
 #include "launchers/disk_label.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "launchers/test_machine.h"
+#include "platform/backend/png.h"
 #include "platform/exec.h"
+#include "toolbox/test_support.h"
 
 namespace launchers {
 namespace {
 
 using testing::LauncherMachine;
+using toolbox::testing::picture_shows_text;
 
 constexpr const char* kInsertA = "Disk Label v2.0||Insert a disk in Drive A!\t_Cont|_Abort\t";
 
@@ -114,6 +118,39 @@ TEST(DiskLabel, TheToolsResultIsNotLookedAtButAShortConfigurationIsError62) {
   run = machine.run("disk-label", "", "disk-label/error-62");
   EXPECT_EQ(run.exit_code, 62);
   EXPECT_NE(run.output.find("Error  062"), std::string::npos);
+}
+
+// A label tool that asks: each question shows on the text screen while the tool waits,
+// the keys typed then reach it as a line, echoed after the question, and its answer
+// follows as it comes.
+TEST(DiskLabel, TheToolAsksAndIsAnswered) {
+  LauncherMachine machine;
+  machine.write_c_file("TOOLS/label.exe",
+                       "#!/bin/sh\n"
+                       "printf 'Volume label (11 characters, ENTER for none)? '\n"
+                       "read label\n"
+                       "echo \"Drive $1 is to be called [$label].\"\n"
+                       "printf 'Proceed (Y/N)? '\n"
+                       "read answer\n"
+                       "echo \"$label|$answer\" > \"$(dirname \"$0\")/ANSWERS.TXT\"\n");
+  chmod(machine.c_host_path("TOOLS/label.exe").c_str(), 0755);
+  const auto run = machine.run("disk-label",
+                               "key c\nkey Enter\nshot label\ntype NEW NAMX\nkey Backspace\ntype E\nkey Enter\n"
+                               "shot proceed\ntype y\nkey Enter\n",
+                               "disk-label/tool-asks");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.details("exec"), std::vector<std::string>{"c:\\tools\\label.exe C:"});
+  EXPECT_EQ(machine.c_file("TOOLS/ANSWERS.TXT"), "NEW NAME|y\n");
+  const std::string question = "Volume label (11 characters, ENTER for none)? ";
+  platform::Picture label, proceed;
+  ASSERT_TRUE(platform::read_png(LauncherMachine::shot_path("disk-label/tool-asks", "label"), label));
+  ASSERT_TRUE(platform::read_png(LauncherMachine::shot_path("disk-label/tool-asks", "proceed"), proceed));
+  // Text mode: light grey on black, the baseline of row r at 16 r - 1.
+  EXPECT_TRUE(picture_shows_text(label, 0, 15, question, 7, 0));
+  EXPECT_TRUE(picture_shows_text(label, 0, 31, std::string(40, ' '), 7, 0));
+  EXPECT_TRUE(picture_shows_text(proceed, 0, 15, question + "NEW NAME ", 7, 0));
+  EXPECT_TRUE(picture_shows_text(proceed, 0, 31, "Drive C: is to be called [NEW NAME].", 7, 0));
+  EXPECT_TRUE(picture_shows_text(proceed, 0, 47, "Proceed (Y/N)? ", 7, 0));
 }
 
 }  // namespace

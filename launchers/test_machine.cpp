@@ -110,6 +110,10 @@ LauncherMachine::Run LauncherMachine::run(const std::string& program, const std:
   return run;
 }
 
+std::string LauncherMachine::shot_path(const std::string& shots_name, const std::string& shot) {
+  return (shots_root() / shots_name / (shot + ".png")).string();
+}
+
 std::vector<std::string> LauncherMachine::Run::details(const std::string& kind) const {
   std::vector<std::string> found;
   for (const auto& [k, detail] : records)
@@ -153,7 +157,7 @@ int palette_index(uint32_t rgb) {
 }  // namespace
 
 Shot::Shot(const std::string& shots_name, const std::string& shot) {
-  EXPECT_TRUE(platform::read_png((shots_root() / shots_name / (shot + ".png")).string(), picture_))
+  EXPECT_TRUE(platform::read_png(LauncherMachine::shot_path(shots_name, shot), picture_))
       << shots_name << "/" << shot;
 }
 

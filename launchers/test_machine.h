@@ -53,6 +53,8 @@ class LauncherMachine {
   // build/shots/launchers/<shots_name>, kept to be looked at.
   Run run(const std::string& program, const std::string& script, const std::string& shots_name,
           const std::vector<std::string>& extra_options = {}) const;
+  // The file of a screenshot of a run (shots_name as given to run; "final" for final.png).
+  static std::string shot_path(const std::string& shots_name, const std::string& shot);
 
   // The calls of the stub tools since the last clear_calls: each the tool's name and its
   // arguments, separated by "|".

@@ -5,10 +5,13 @@
 // host file behind it, which must lie on a host-directory drive; that file is run
 // directly, never through a command interpreter, with the command tail split into its
 // arguments at blanks (no character of the tail has any other meaning). The tool gets a
-// copy of the environment, an empty standard input, and the host directory of the
-// current DOS directory as its working directory when that lies on a host-directory
-// drive. What it writes to its standard output and error appears at the text cursor
-// (console.h) as it comes.
+// copy of the environment and the host directory of the current DOS directory as its
+// working directory when that lies on a host-directory drive. What it writes to its
+// standard output and error appears at the text cursor (console.h) as it comes. Whenever
+// it waits to read its standard input, the keyboard gives it a line: the keys typed (or
+// a headless script's steps) are echoed at the cursor, Backspace takes the last one back,
+// and Enter passes the line on with a line feed at its end. Keys typed while the tool
+// does not wait stay for it, or, once it has ended, for the program.
 //
 // Every start leaves two records (record.h): "exec" with the path, a blank and the
 // command tail, and "exit" with the result.

@@ -42,6 +42,14 @@ void show_output(std::string_view text) {
   backend().present();
 }
 
+// A line the user types for the tool, echoed at the cursor as DOS's console does.
+std::string typed_line() {
+  constexpr int kConsoleLineLimit = 127;
+  std::string line = read_line(kConsoleLineLimit) + "\n";
+  backend().present();
+  return line;
+}
+
 // The host directory of the current DOS directory, when it lies on a host-directory drive.
 std::string current_host_directory() {
   std::string directory;
@@ -116,7 +124,8 @@ int start(std::string_view path, std::string_view command_tail) {
   if (command_tail.size() > kCommandTailLimit) return exec_result::kBadFormat;
   const std::string host = host_path(path);
   if (host.empty()) return missing_file_result(path);
-  return exec::run_host_program(host, split_command_tail(command_tail), current_host_directory(), show_output);
+  return exec::run_host_program(host, split_command_tail(command_tail), current_host_directory(),
+                                {.show = show_output, .read_line = typed_line});
 }
 
 void start_exec(const MachineOptions&) {

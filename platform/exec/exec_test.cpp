@@ -4,6 +4,7 @@
 #include "platform/exec.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "platform/fat/test_images.h"
+#include "platform/errors.h"
 #include "platform/interrupts.h"
+#include "platform/keyboard.h"
 #include "platform/record.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
@@ -92,7 +95,6 @@ TEST_F(ToolStart, ExitCodesAndArguments) {
       {"runs of blanks and tabs separate", "exit 0", "  A:MY \t DISK  ", 0, "2\nA:MY\nDISK\n"},
       {"no character means anything to a shell", "exit 0", "a;rm $(id) `x` * \"q r\" >f |p &",
        0, "9\na;rm\n$(id)\n`x`\n*\n\"q\nr\"\n>f\n|p\n&\n"},
-      {"standard input is empty", "cat; exit 4", "", 4, "0\n"},
       {"ended by a signal", "kill -9 $$", "", exec_result::kSignalBase + 9, "0\n"},
   };
   for (const Case& c : cases) {
@@ -157,6 +159,35 @@ TEST_F(ToolStart, OutputOnTheTextScreenWorkingDirectoryAndEnvironment) {
   EXPECT_EQ(start_program("..\\DOS\\TOOL.EXE", "again"), 0);
   EXPECT_EQ(recorded_arguments(), "1\nagain\n");
   EXPECT_TRUE(screen_shows("tool says"));
+}
+
+// A tool that asks: the script's keys reach it as lines whenever it waits for one (also
+// when a command it started reads), echoed on the text screen; the key after its last
+// line stays for the program.
+TEST_F(ToolStart, TheToolReadsWhatIsTyped) {
+  make_tool("ASK.EXE",
+            "printf 'Name? '; read name\n"
+            "printf 'Town? '; town=$(head -n 1)\n"
+            "echo \"[$name] [$town]\"; exit 4");
+  testing::Session session("type abx\nkey Backspace\ntype c\nkey Enter\ntype Oslo\nkey Enter\nkey Esc\n", drives());
+  set_video_mode(kModeText);
+  EXPECT_EQ(start_program("C:\\DOS\\ASK.EXE", ""), 4);
+  const std::vector<std::string> rows = screen_rows();
+  EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 4),
+            (std::vector<std::string>{"tool says       hi", "Name? abc", "Town? Oslo", "[abc] [Oslo]"}));
+  while (!key_waiting()) {
+  }
+  EXPECT_EQ(read_key_word(), keys::kEsc);
+}
+
+// A run whose script runs out while the tool waits for a line ends as any run does when
+// its program waits, and the tool ends with it.
+TEST_F(ToolStart, AScriptThatRunsOutEndsTheWaitingTool) {
+  make_tool("CAT.EXE", "echo $$ > \"$dir/PID.TXT\"; cat");
+  testing::Session session("", drives());
+  EXPECT_THROW(start_program("C:\\DOS\\CAT.EXE", ""), ScriptExhausted);
+  const pid_t tool = std::stoi(read_file(folder.file("c/DOS/PID.TXT")));
+  EXPECT_NE(kill(tool, 0), 0);
 }
 
 // The same start through INT 21h 4B00h, with the path and the parameter block in program

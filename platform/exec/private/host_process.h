@@ -1,4 +1,5 @@
-// Running a host program directly (no shell) and collecting what it prints.
+// Running a host program directly (no shell), showing what it prints and giving it what
+// the user types.
 #pragma once
 
 #include <functional>
@@ -8,12 +9,21 @@
 
 namespace platform::exec {
 
-// Runs the host file with the arguments (argv[0] is the file), the process's environment,
-// standard input from /dev/null, and its standard output and error handed to on_output
-// as they come; working_directory is used when not empty and reachable. Waits for the
-// end: the exit code, 256 + the signal that ended it, or a negative DOS error code when
-// it could not start.
+// The console of a running tool.
+struct ToolConsole {
+  // What the tool writes to its standard output and error, as it comes.
+  std::function<void(std::string_view)> show;
+  // A line for the tool's standard input, its line end included; asked for whenever the
+  // tool waits for input, after everything it printed until then was shown.
+  std::function<std::string()> read_line;
+};
+
+// Runs the host file with the arguments (argv[0] is the file) and the process's
+// environment, its standard input a pipe fed by console.read_line and its standard
+// output and error handed to console.show; working_directory is used when not empty and
+// reachable. Waits for the end: the exit code, 256 + the signal that ended it, or a
+// negative DOS error code when it could not start.
 int run_host_program(const std::string& file, const std::vector<std::string>& arguments,
-                     const std::string& working_directory, const std::function<void(std::string_view)>& on_output);
+                     const std::string& working_directory, const ToolConsole& console);
 
 }  // namespace platform::exec
