@@ -1,8 +1,12 @@
 #include "hexedit/dumps.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "hexedit/editor_screen.h"
 #include "hexedit/state.h"
 #include "platform/dos.h"
+#include "platform/numbers.h"
 #include "platform/errors.h"
 #include "platform/screen.h"
 #include "toolbox/line_input.h"
@@ -21,6 +25,16 @@ constexpr int32_t kAddressSpace = 1114112;  // 110000h bytes of real-mode memory
 constexpr char kSavedMark = static_cast<char>(249);
 
 char printed_char(uint8_t b) { return b <= 31 || (b >= 127 && b <= 159) ? '.' : static_cast<char>(b); }
+
+// The texts of 16 bytes from a table of texts of `width` characters, each followed by a
+// blank that `out` already holds.
+template <size_t width>
+void put_values(char* out, const uint8_t (&bytes)[16], const char* table) {
+  for (const uint8_t b : bytes) {
+    std::memcpy(out, table + width * b, width);
+    out += width + 1;
+  }
+}
 
 char saved_char(uint8_t b) { return b == 9 || b == 10 || b == 11 || b == 13 ? kSavedMark : static_cast<char>(b); }
 
@@ -111,21 +125,19 @@ std::string dump_header_line(const std::string& title, int32_t kind, const std::
 }
 
 std::string dump_row_text(const std::string& offset_text, RowForm form) {
-  constexpr int32_t kLongestValue = 4;
-  const int32_t first = 16 * vars().dump_row;
-  std::string row;
-  row.reserve(offset_text.size() + 2 + 16 * (kLongestValue + 1));
-  row += offset_text;
-  row += ' ';
-  for (int32_t c = 0; c < 16; ++c) {
-    row += value_digits(buffer_byte(first + c));
-    row += ' ';
-  }
-  row += ' ';
-  for (int32_t c = 0; c < 16; ++c) {
-    const uint8_t b = buffer_byte(first + c);
-    row += form == RowForm::kPrinted ? printed_char(b) : saved_char(b);
-  }
+  const std::string& buffer = vars().edit_buffer;
+  const size_t first = 16 * static_cast<size_t>(vars().dump_row);
+  const bool hex = toolbox::vars().output_hex == 1;
+  uint8_t bytes[16];
+  for (size_t c = 0; c < 16; ++c) bytes[c] = first + c < buffer.size() ? static_cast<uint8_t>(buffer[first + c]) : 0;
+  const size_t width = hex ? 2 : 3;
+  // offset, blank, 16 values each with a blank, blank, 16 characters
+  std::string row(offset_text.size() + 1 + 16 * (width + 1) + 1 + 16, ' ');
+  char* values = std::copy(offset_text.begin(), offset_text.end(), row.data()) + 1;
+  if (hex) put_values<2>(values, bytes, platform::byte_texts::kHex.data());
+  else put_values<3>(values, bytes, platform::byte_texts::kDecimal.data());
+  char* characters = row.data() + row.size() - 16;
+  for (size_t c = 0; c < 16; ++c) characters[c] = form == RowForm::kPrinted ? printed_char(bytes[c]) : saved_char(bytes[c]);
   return row;
 }
 

@@ -14,31 +14,6 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-// The 256 texts of `width` characters each, one after the other.
-template <int width>
-using ByteTexts = std::array<char, 256 * width>;
-
-constexpr ByteTexts<2> make_hex_texts() {
-  ByteTexts<2> texts{};
-  for (int b = 0; b < 256; ++b) {
-    texts[2 * b] = kHexDigits[b >> 4];
-    texts[2 * b + 1] = kHexDigits[b & 15];
-  }
-  return texts;
-}
-
-constexpr ByteTexts<3> make_decimal_texts() {
-  ByteTexts<3> texts{};
-  for (int b = 0; b < 256; ++b) {
-    texts[3 * b] = static_cast<char>('0' + b / 100);
-    texts[3 * b + 1] = static_cast<char>('0' + b / 10 % 10);
-    texts[3 * b + 2] = static_cast<char>('0' + b % 10);
-  }
-  return texts;
-}
-
-constexpr ByteTexts<2> kHexTexts = make_hex_texts();
-constexpr ByteTexts<3> kDecimalTexts = make_decimal_texts();
 
 struct Scan {
   int length = 0;  // characters taken, leading blanks included; 0 = no number
@@ -163,10 +138,6 @@ std::string hex_text(int32_t value) {
   } while (bits);
   return text;
 }
-
-std::string_view byte_hex(uint8_t value) { return {&kHexTexts[2 * size_t{value}], 2}; }
-
-std::string_view byte_decimal(uint8_t value) { return {&kDecimalTexts[3 * size_t{value}], 3}; }
 
 std::string hex_digits(uint32_t value, int digits) {
   std::string text(static_cast<size_t>(std::max(digits, 0)), '0');

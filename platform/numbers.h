@@ -6,6 +6,8 @@
 // or "&O" followed by octal digits. Whatever follows the number is ignored.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,8 +40,34 @@ std::string hex_text(int32_t value);
 
 // The texts of a byte from tables: two upper-case hexadecimal digits ("0A"), and three
 // decimal digits with leading zeros ("010").
-std::string_view byte_hex(uint8_t value);
-std::string_view byte_decimal(uint8_t value);
+namespace byte_texts {
+// The 256 texts of `width` characters each, one after the other.
+template <int width>
+using Table = std::array<char, 256 * width>;
+constexpr Table<2> make_hex() {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  Table<2> texts{};
+  for (int b = 0; b < 256; ++b) {
+    texts[2 * b] = kDigits[b >> 4];
+    texts[2 * b + 1] = kDigits[b & 15];
+  }
+  return texts;
+}
+constexpr Table<3> make_decimal() {
+  Table<3> texts{};
+  for (int b = 0; b < 256; ++b) {
+    texts[3 * b] = static_cast<char>('0' + b / 100);
+    texts[3 * b + 1] = static_cast<char>('0' + b / 10 % 10);
+    texts[3 * b + 2] = static_cast<char>('0' + b % 10);
+  }
+  return texts;
+}
+inline constexpr Table<2> kHex = make_hex();
+inline constexpr Table<3> kDecimal = make_decimal();
+}  // namespace byte_texts
+
+inline std::string_view byte_hex(uint8_t value) { return {&byte_texts::kHex[2 * size_t{value}], 2}; }
+inline std::string_view byte_decimal(uint8_t value) { return {&byte_texts::kDecimal[3 * size_t{value}], 3}; }
 
 // The low `digits` hexadecimal digits of value, upper case, with leading zeros.
 std::string hex_digits(uint32_t value, int digits);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/font.h"
 #include "platform/private/screen_state.h"
@@ -73,14 +74,46 @@ void fill_span(uint8_t* row, const DrawState& d, int x1, int x2) {
   }
 }
 
-// One glyph with its top left corner at (left, top), all of it inside the clip.
-void glyph_inside(ScreenState& s, const uint8_t* rows, int h, int left, int top) {
-  const auto& d = s.draw;
+// The eight pixels of a glyph row as bytes: FFh where the row's bit is set, the leftmost
+// pixel (bit 7) first.
+constexpr std::array<std::array<uint8_t, 8>, 256> make_bit_masks() {
+  std::array<std::array<uint8_t, 8>, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits)
+    for (int b = 0; b < 8; ++b) masks[bits][b] = (bits >> (7 - b)) & 1 ? 0xFF : 0x00;
+  return masks;
+}
+constexpr auto kBitMasks = make_bit_masks();
+
+// Each row of a glyph with its top left corner at (left, top) through `row_op`, which
+// changes the row's eight pixels (as one word) by the mask of the row's bits.
+template <typename RowOp>
+void each_glyph_row(ScreenState& s, const uint8_t* rows, int h, int left, int top, RowOp row_op) {
+  const bool bold = s.draw.bold;
   for (int r = 0; r < h; ++r) {
     unsigned bits = rows[r];
-    if (d.bold) bits |= bits >> 1;
+    if (bold) bits |= bits >> 1;
     uint8_t* row = pixel_row(s, top + r) + left;
-    for (int b = 0; b < 8; ++b) apply(row[b], d, (bits >> (7 - b)) & 1, true);
+    uint64_t pixels = 0, mask = 0;
+    std::memcpy(&pixels, row, 8);
+    std::memcpy(&mask, kBitMasks[bits & 0xFF].data(), 8);
+    pixels = row_op(pixels, mask);
+    std::memcpy(row, &pixels, 8);
+  }
+}
+
+// One glyph with its top left corner at (left, top), all of it inside the clip, as apply()
+// draws a glyph cell: in both colours (replace), XORed where its bits are set (XOR), else
+// in the first colour where its bits are set.
+void glyph_inside(ScreenState& s, const uint8_t* rows, int h, int left, int top) {
+  constexpr uint64_t kEveryByte = 0x0101010101010101;
+  const uint64_t first = kEveryByte * s.draw.first, second = kEveryByte * s.draw.second;
+  switch (s.draw.write_mode) {
+    case 1:
+      return each_glyph_row(s, rows, h, left, top, [=](uint64_t, uint64_t mask) { return (first & mask) | (second & ~mask); });
+    case 3:
+      return each_glyph_row(s, rows, h, left, top, [=](uint64_t p, uint64_t mask) { return p ^ (first & mask); });
+    default:
+      return each_glyph_row(s, rows, h, left, top, [=](uint64_t p, uint64_t mask) { return (first & mask) | (p & ~mask); });
   }
 }
 
@@ -104,6 +137,12 @@ void horizontal_line(int x1, int x2, int y, int& pattern_step) {
   }
   uint8_t* row = pixel_row(s, y);
   const uint16_t pattern = s.draw.line_pattern;
+  if (pattern == 0xFFFF) {
+    const int from = std::max(std::min(x1, x2), clip.x1), to = std::min(std::max(x1, x2), clip.x2);
+    if (from <= to) fill_span(row, s.draw, from, to);
+    pattern_step += std::abs(x2 - x1) + 1;
+    return;
+  }
   const int sx = x1 < x2 ? 1 : -1;
   for (int x = x1;; x += sx) {
     const bool bit = (pattern >> (15 - (pattern_step & 15))) & 1;

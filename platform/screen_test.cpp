@@ -57,6 +57,21 @@ TEST_F(ScreenTest, WriteModesForText) {
     set_colors(10, 1);
     draw_text(8, 30, " ");  // a blank glyph: only its background can change anything
     EXPECT_EQ(pixel(10, 25), c.background_after);
+    // Every pixel of a letter's cell over a background of two colours.
+    set_write_mode(1);
+    set_first_color(6);
+    fill_rectangle(20, 0, 50, 50);
+    set_write_mode(c.mode);
+    set_colors(10, 1);
+    draw_text(16, 30, "A");
+    for (int row = 0; row < 16; ++row)
+      for (int column = 0; column < 8; ++column) {
+        const int background = 16 + column < 20 ? 4 : 6;
+        const int expected = !glyph_bit('A', 16, row, column) ? (c.mode == 1 ? 1 : background)
+                             : c.mode == 3                    ? background ^ 10
+                                                              : 10;
+        EXPECT_EQ(pixel(16 + column, 15 + row), expected) << row << "," << column;
+      }
   }
 }
 

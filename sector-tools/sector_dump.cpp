@@ -24,19 +24,11 @@ constexpr int32_t kScreen = 1, kPrinter = 2, kDisk = 3;
 constexpr char kFileMark = static_cast<char>(249);
 constexpr int32_t kViewerWindow = 1;
 
-// A byte's value and the blanks after it: four characters in either base.
-void append_value(std::string& line, uint8_t b) {
-  if (toolbox::vars().output_hex == 1) {
-    line += platform::byte_hex(b);
-    line += "  ";
-  } else {
-    line += platform::byte_decimal(b);
-    line += ' ';
-  }
-}
+// A byte's value and the blanks after it take four characters in either base.
+constexpr size_t kValueWidth = 4;
 
-char character_of(uint8_t b) {
-  switch (toolbox::vars().output_device) {
+char character_of(uint8_t b, int32_t device) {
+  switch (device) {
     case kPrinter: return b < 32 ? '.' : static_cast<char>(b);
     case kDisk: return b == 9 || b == 10 || b == 11 || b == 13 ? kFileMark : static_cast<char>(b);
     default: return static_cast<char>(b);
@@ -90,15 +82,20 @@ void read_range(int32_t drive) {
 void format_dump_lines() {
   auto& d = disk::vars();
   const int32_t rows = d.bytes_per_sector / 16;
-  const auto byte_at = [&d](int32_t at) {
-    return static_cast<size_t>(at) < d.sector_buffer.size() ? static_cast<uint8_t>(d.sector_buffer[at]) : 0;
-  };
+  const bool hex = toolbox::vars().output_hex == 1;
+  const int32_t device = toolbox::vars().output_device;
+  const auto byte_at = [&d](size_t at) { return at < d.sector_buffer.size() ? static_cast<uint8_t>(d.sector_buffer[at]) : 0; };
   for (int32_t r = 0; r < rows; ++r) {
     std::string& line = d.text_lines[static_cast<size_t>(d.text_line_count++)];
-    line.clear();
-    line.reserve(16 * 5);
-    for (int32_t c = 0; c < 16; ++c) append_value(line, byte_at(r * 16 + c));
-    for (int32_t c = 0; c < 16; ++c) line += character_of(byte_at(r * 16 + c));
+    line.assign(16 * (kValueWidth + 1), ' ');
+    char* values = line.data();
+    char* characters = values + 16 * kValueWidth;
+    for (size_t c = 0; c < 16; ++c, values += kValueWidth) {
+      const uint8_t b = byte_at(static_cast<size_t>(r) * 16 + c);
+      const std::string_view digits = hex ? platform::byte_hex(b) : platform::byte_decimal(b);
+      for (size_t i = 0; i < digits.size(); ++i) values[i] = digits[i];
+      characters[c] = character_of(b, device);
+    }
   }
   d.text_lines[static_cast<size_t>(d.text_line_count++)].clear();
 }

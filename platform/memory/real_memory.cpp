@@ -19,20 +19,23 @@ struct Range {
 
 Range overlap(Range a, Range b) { return {std::max(a.begin, b.begin), std::min(a.end, b.end)}; }
 
-// Areas where no device answers: reads give FFh, writes vanish.
-bool undecoded(uint32_t linear, const MemoryState& s) {
-  if (linear >= kMonochromeMemory && linear < kTextMemory) return true;
-  if (linear >= kVideoBios + kVideoBiosSize && linear < kPageFrame) return true;
-  if (linear >= kPageFrame && linear < kPageFrame + 0x10000) return !s.page_frame;
-  return linear >= kPageFrame + 0x10000 && linear < kSystemBios;
-}
-
+// The ROMs keep their contents; where no device answers, reads give FFh and writes vanish.
 void restore_fixed_areas(MemoryState& s, Range r) {
-  for (uint32_t a = r.begin; a < r.end; ++a) {
-    if (a >= kVideoBios && a < kVideoBios + kVideoBiosSize) s.image[a] = s.video_bios[a - kVideoBios];
-    else if (a >= kSystemBios && a < kSystemBios + kSystemBiosSize) s.image[a] = s.system_bios[a - kSystemBios];
-    else if (undecoded(a, s)) s.image[a] = 0xFF;
-  }
+  const auto restore_rom = [&](Range rom, const ImageBytes& contents) {
+    const Range o = overlap(r, rom);
+    if (!o.empty())
+      std::copy(contents.begin() + (o.begin - rom.begin), contents.begin() + (o.end - rom.begin), s.image.begin() + o.begin);
+  };
+  const auto undecoded = [&](Range area) {
+    const Range o = overlap(r, area);
+    if (!o.empty()) std::fill(s.image.begin() + o.begin, s.image.begin() + o.end, 0xFF);
+  };
+  restore_rom({kVideoBios, kVideoBios + kVideoBiosSize}, s.video_bios);
+  restore_rom({kSystemBios, kSystemBios + kSystemBiosSize}, s.system_bios);
+  undecoded({kMonochromeMemory, kTextMemory});
+  undecoded({kVideoBios + kVideoBiosSize, kPageFrame});
+  if (!s.page_frame) undecoded({kPageFrame, kPageFrame + 0x10000});
+  undecoded({kPageFrame + 0x10000, kSystemBios});
 }
 
 // The BIOS rewrites its video fields when the mode changes; between changes they are
