@@ -287,6 +287,11 @@ TEST_F(Machine, ChannelsPassBytesUnchanged) {
   open_channel(6, 'o', "C:\\OUT.TXT");
   EXPECT_EQ(error_number([] { open_channel(6, 'i', "C:\\README.TXT"); }), error::kBadFunctionCall);
   EXPECT_EQ(error_number([] { read_channel(6, 1); }), error::kBadFunctionCall);
+  // A directory is no file in any mode.
+  for (const char mode : {'i', 'o', 'a', 'u'}) {
+    EXPECT_EQ(error_number([mode] { open_channel(7, mode, "C:\\DOS"); }), -5) << mode;
+    EXPECT_FALSE(channel_open(7));
+  }
   close_all_channels();
   EXPECT_FALSE(channel_open(6));
 }

@@ -312,13 +312,14 @@ class HostDrive : public Drive {
     const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
     if (creates) names_.forget();
     if (fd < 0) return errno == ENOENT ? code::kPathNotFound : code::kAccessDenied;
+    // A directory opens for reading only (for writing it fails above).
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (!writes && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
       ::close(fd);
       return code::kAccessDenied;
     }
     auto file = std::make_unique<HostFile>(fd, writes);
-    if (mode == OpenMode::kAppend) file->seek(static_cast<uint64_t>(st.st_size));
+    if (mode == OpenMode::kAppend) file->seek(static_cast<uint64_t>(std::max<off_t>(::lseek(fd, 0, SEEK_END), 0)));
     out = std::move(file);
     return 0;
   }

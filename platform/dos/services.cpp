@@ -1,6 +1,7 @@
 // The DOS services by call: drives, names, files and directories, directory search,
 // and the date and time texts.
-#include <cstdio>
+#include <initializer_list>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/dos/private/state.h"
@@ -173,21 +174,33 @@ std::string host_path(std::string_view name) {
   return drive_at(parsed.drive)->host_path(parsed.path);
 }
 
+namespace {
+
+// The clock's fields joined by a separator, each with leading zeros to its width.
+std::string clock_text(std::initializer_list<std::pair<int, size_t>> fields, char separator) {
+  std::string text;
+  for (const auto& [value, width] : fields) {
+    if (!text.empty()) text += separator;
+    const std::string digits = std::to_string(value);
+    if (value >= 0 && digits.size() < width) text.append(width - digits.size(), '0');
+    text += digits;
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string date_text() {
   const DateTime t = now();
-  char text[16];
-  if (state().date_us) std::snprintf(text, sizeof text, "%02d/%02d/%04d", t.month, t.day, t.year);
-  else std::snprintf(text, sizeof text, "%02d.%02d.%04d", t.day, t.month, t.year);
-  return text;
+  if (state().date_us) return clock_text({{t.month, 2}, {t.day, 2}, {t.year, 4}}, '/');
+  return clock_text({{t.day, 2}, {t.month, 2}, {t.year, 4}}, '.');
 }
 
 void set_date_format_us(bool us) { state().date_us = us; }
 
 std::string time_text() {
   const DateTime t = now();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-  return text;
+  return clock_text({{t.hour, 2}, {t.minute, 2}, {t.second, 2}}, ':');
 }
 
 }  // namespace platform
