@@ -49,6 +49,8 @@ class ImageFile {
 
 // --- Consistency --------------------------------------------------------------------------
 // Judged from the first FAT as the device holds it, decoded here and not by the driver.
+// The checks give the fuzzer no coverage to steer by (and cost less without it).
+#define NOT_STEERING __attribute__((no_sanitize("coverage")))
 
 struct FatCopy {
   std::vector<uint32_t> entries;  // by cluster
@@ -56,7 +58,7 @@ struct FatCopy {
   uint32_t bad_mark = 0;
 };
 
-bool load_fat(Volume& volume, FatCopy& fat) {
+NOT_STEERING bool load_fat(Volume& volume, FatCopy& fat) {
   std::vector<uint8_t> bytes(size_t{volume.sectors_per_fat} * volume.bytes_per_sector);
   if (read_sectors(volume, volume.fat_start, volume.sectors_per_fat, bytes.data()) != Result::kOk) return false;
   const bool fat12 = volume.type == FatType::kFat12;
@@ -73,7 +75,7 @@ bool load_fat(Volume& volume, FatCopy& fat) {
 
 // The clusters of the chain from `start`; FALSE when it leaves the volume, meets a free or
 // bad cluster, or loops.
-bool follow(const FatCopy& fat, uint32_t start, std::vector<uint32_t>& chain) {
+NOT_STEERING bool follow(const FatCopy& fat, uint32_t start, std::vector<uint32_t>& chain) {
   chain.clear();
   for (uint32_t cluster = start; cluster != 0;) {
     if (cluster < 2 || cluster >= fat.entries.size() || chain.size() >= fat.entries.size()) return false;
@@ -96,19 +98,19 @@ struct RawEntry {
 // The live entries of a directory, read from its sectors (the root's area, or the clusters
 // of its chain); FALSE when a sector cannot be read or bytes other than zero follow the
 // entry that ends the directory (those would come alive when a new entry takes its place).
-bool read_entries(Volume& volume, const std::vector<uint32_t>& chain, std::vector<RawEntry>& entries) {
-  std::vector<uint64_t> sectors;
-  if (chain.empty())
-    for (uint32_t i = 0; i < volume.root_sectors; ++i) sectors.push_back(volume.root_start + i);
-  for (const uint32_t cluster : chain)
-    for (uint32_t i = 0; i < volume.sectors_per_cluster; ++i) sectors.push_back(cluster_to_sector(volume, cluster) + i);
+NOT_STEERING bool read_entries(Volume& volume, const std::vector<uint32_t>& chain, std::vector<RawEntry>& entries) {
+  // The runs of sectors: the root's area, or each cluster of the chain.
+  std::vector<std::pair<uint64_t, uint32_t>> runs;
+  if (chain.empty()) runs.emplace_back(volume.root_start, volume.root_sectors);
+  for (const uint32_t cluster : chain) runs.emplace_back(cluster_to_sector(volume, cluster), volume.sectors_per_cluster);
   entries.clear();
   bool ended = false;
-  std::vector<uint8_t> sector(volume.bytes_per_sector);
-  for (const uint64_t at : sectors) {
-    if (read_sectors(volume, at, 1, sector.data()) != Result::kOk) return false;
-    for (size_t offset = 0; offset < sector.size(); offset += 32) {
-      const uint8_t* entry = sector.data() + offset;
+  std::vector<uint8_t> bytes;
+  for (const auto& [first, count] : runs) {
+    bytes.resize(size_t{count} * volume.bytes_per_sector);
+    if (read_sectors(volume, first, count, bytes.data()) != Result::kOk) return false;
+    for (size_t offset = 0; offset < bytes.size(); offset += 32) {
+      const uint8_t* entry = bytes.data() + offset;
       if (ended || entry[0] == 0) {
         ended = true;
         if (std::any_of(entry, entry + 32, [](uint8_t b) { return b != 0; })) return false;
@@ -125,7 +127,7 @@ bool read_entries(Volume& volume, const std::vector<uint32_t>& chain, std::vecto
 }
 
 // The problem of one entry's chain: its length against its size (files), or none (directories).
-std::string chain_problem(const Volume& volume, const FatCopy& fat, const RawEntry& entry, const std::string& name,
+NOT_STEERING std::string chain_problem(const Volume& volume, const FatCopy& fat, const RawEntry& entry, const std::string& name,
                           std::vector<uint32_t>& chain) {
   if (!follow(fat, entry.cluster, chain)) return name + ": the chain is broken";
   const uint64_t per_cluster = uint64_t{volume.sectors_per_cluster} * volume.bytes_per_sector;
@@ -137,7 +139,7 @@ std::string chain_problem(const Volume& volume, const FatCopy& fat, const RawEnt
 }
 
 // Marks the clusters of one chain as owned; a problem when one is owned already.
-std::string claim(std::vector<bool>& owned, const std::vector<uint32_t>& chain, const std::string& name) {
+NOT_STEERING std::string claim(std::vector<bool>& owned, const std::vector<uint32_t>& chain, const std::string& name) {
   for (const uint32_t cluster : chain) {
     if (owned[cluster]) return name + ": cluster " + std::to_string(cluster) + " is in two chains";
     owned[cluster] = true;
@@ -146,7 +148,7 @@ std::string claim(std::vector<bool>& owned, const std::vector<uint32_t>& chain, 
 }
 
 // The first inconsistency of the volume, "" when there is none.
-std::string inconsistency(Volume& volume) {
+NOT_STEERING std::string inconsistency(Volume& volume) {
   FatCopy fat;
   if (!load_fat(volume, fat)) return "the FAT cannot be read";
   std::vector<bool> owned(fat.entries.size());
@@ -213,75 +215,63 @@ void walk(Volume& volume) {
 
 // --- Changing -----------------------------------------------------------------------------
 
-// Opens a file, writes `count` bytes at `position` (the end for kOpenAppend), cuts it
-// there when asked, and closes it.
-void write_at(Volume& volume, const char* path, uint8_t mode, uint32_t position, uint32_t count, bool cut = false) {
-  static const std::vector<uint8_t> kBytes(64 * 1024, 0x5A);
-  File file;
-  if (open(volume, file, path, kRead | kWrite | mode) != Result::kOk) return;
-  if (mode != kOpenAppend) seek(file, position);
-  uint32_t done = 0;
-  write(file, std::span(kBytes.data(), std::min<size_t>(count, kBytes.size())), done);
-  if (cut) truncate(file);
-  close(file);
-}
+// Changes to a volume, each call of the driver that writes checked afterwards when the
+// volume started consistent.
+class Changes {
+ public:
+  Changes(Volume& volume, bool check) : volume_(volume), check_(check) {}
 
-void fill_directory(Volume& volume) {
-  for (int i = 0; i < 20; ++i) {
+  void run() {
+    write_at("\\FUZZ.TXT", kCreateAlways, 0, 1500);
+    write_at("\\FUZZ.TXT", kOpenExisting, 700, 0, true);  // cut
+    write_at("\\FUZZ.TXT", kOpenExisting, 5000, 10);      // beyond the end
+    write_at("\\FUZZ.TXT", kOpenAppend, 0, 600);
+    write_at("\\FUZZ.TXT", kOpenExisting, 0, 0, true);    // cut to nothing
+    after("making a directory", make_directory(volume_, "\\FUZZDIR"));
+    for (int i = 0; i < 16; ++i) write_at(numbered(i).c_str(), kCreateNew, 0, 1 + i * 37);  // the directory grows
+    after("moving a file", rename(volume_, "\\FUZZ.TXT", "\\FUZZDIR\\MOVED.TXT"));
+    after("making a directory", make_directory(volume_, "\\FUZZDIR\\SUB"));
+    after("moving a directory", rename(volume_, "\\FUZZDIR\\SUB", "\\SUB2"));
+    write_at("\\SUB2\\BIG.BIN", kCreateAlways, 0, 65536);  // until the volume is full
+    for (int i = 0; i < 16; ++i) after("removing a file", remove_file(volume_, numbered(i)));
+    after("removing a file", remove_file(volume_, "\\FUZZDIR\\MOVED.TXT"));
+    after("removing a file", remove_file(volume_, "\\SUB2\\BIG.BIN"));
+    after("removing a directory", remove_directory(volume_, "\\FUZZDIR"));
+    after("removing a directory", remove_directory(volume_, "\\SUB2"));
+  }
+
+ private:
+  static std::string numbered(int i) {
     char name[32];
     std::snprintf(name, sizeof name, "\\FUZZDIR\\F%02d.TXT", i);
-    write_at(volume, name, kCreateNew, 0, 1 + i * 37);
+    return name;
   }
-}
 
-void empty_directory(Volume& volume) {
-  for (int i = 0; i < 20; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "\\FUZZDIR\\F%02d.TXT", i);
-    remove_file(volume, name);
+  // Opens a file, writes `count` bytes at `position` (the end for kOpenAppend), cuts it
+  // there when asked, and closes it.
+  void write_at(const char* path, uint8_t mode, uint32_t position, uint32_t count, bool cut = false) {
+    static const std::vector<uint8_t> kBytes(64 * 1024, 0x5A);
+    File file;
+    if (after("opening a file", open(volume_, file, path, kRead | kWrite | mode)) != Result::kOk) return;
+    if (mode != kOpenAppend) seek(file, position);
+    uint32_t done = 0;
+    after("writing", write(file, std::span(kBytes.data(), std::min<size_t>(count, kBytes.size())), done));
+    if (cut) after("cutting a file", truncate(file));
+    after("closing a file", close(file));
   }
-}
 
-struct Change {
-  const char* what;
-  void (*apply)(Volume&);
-};
-
-const Change kChanges[] = {
-    {"creating and writing a file", [](Volume& v) { write_at(v, "\\FUZZ.TXT", kCreateAlways, 0, 1500); }},
-    {"cutting a file", [](Volume& v) { write_at(v, "\\FUZZ.TXT", kOpenExisting, 700, 0, true); }},
-    {"writing beyond the end", [](Volume& v) { write_at(v, "\\FUZZ.TXT", kOpenExisting, 5000, 10); }},
-    {"appending", [](Volume& v) { write_at(v, "\\FUZZ.TXT", kOpenAppend, 0, 600); }},
-    {"cutting a file to nothing", [](Volume& v) { write_at(v, "\\FUZZ.TXT", kOpenExisting, 0, 0, true); }},
-    {"making a directory", [](Volume& v) { make_directory(v, "\\FUZZDIR"); }},
-    {"filling a directory", fill_directory},
-    {"moving a file", [](Volume& v) { rename(v, "\\FUZZ.TXT", "\\FUZZDIR\\MOVED.TXT"); }},
-    {"moving a directory", [](Volume& v) {
-       make_directory(v, "\\FUZZDIR\\SUB");
-       rename(v, "\\FUZZDIR\\SUB", "\\SUB2");
-     }},
-    {"writing until the volume is full", [](Volume& v) { write_at(v, "\\SUB2\\BIG.BIN", kCreateAlways, 0, 65536); }},
-    {"removing files", [](Volume& v) {
-       empty_directory(v);
-       remove_file(v, "\\FUZZDIR\\MOVED.TXT");
-       remove_file(v, "\\SUB2\\BIG.BIN");
-     }},
-    {"removing directories", [](Volume& v) {
-       remove_directory(v, "\\FUZZDIR");
-       remove_directory(v, "\\SUB2");
-     }},
-};
-
-void change(Volume& volume, bool check) {
-  for (const Change& c : kChanges) {
-    c.apply(volume);
-    if (!check) continue;
-    if (const std::string problem = inconsistency(volume); !problem.empty()) {
-      std::fprintf(stderr, "fat_fuzz: after %s: %s\n", c.what, problem.c_str());
+  Result after(const char* what, Result result) {
+    if (!check_) return result;
+    if (const std::string problem = inconsistency(volume_); !problem.empty()) {
+      std::fprintf(stderr, "fat_fuzz: after %s (%s): %s\n", what, result_text(result), problem.c_str());
       std::abort();
     }
+    return result;
   }
-}
+
+  Volume& volume_;
+  bool check_;
+};
 
 // One run over the image file: placed as the programs place it, mounted, read, changed,
 // read again. Returns the size a whole image of the volume would have (0 when it does
@@ -300,7 +290,7 @@ uint64_t run(const ImageFile& image, bool whole_only) {
     uint32_t free = 0;
     free_clusters(volume, free);
     walk(volume);
-    change(volume, whole && inconsistency(volume).empty());
+    Changes(volume, whole && inconsistency(volume).empty()).run();
     walk(volume);
   }
   unmount(volume);
