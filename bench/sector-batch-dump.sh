@@ -9,22 +9,15 @@ source "$(dirname "$0")/timing.sh"
 build=${1:-build}
 runs=${2:-5}
 program="$build/bin/sector-editor"
-[ -x "$program" ] || { echo "build the suite first: $program is missing" >&2; exit 1; }
-command -v xxd > /dev/null || { echo "xxd is missing (Debian package xxd)" >&2; exit 1; }
+need_programs "$build" sector-editor
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export MTOOLS_SKIP_CHECK=1
 
 # A floppy and a FAT16 disk whose data areas are full of random bytes; a host folder D:
 # for the dumps.
-mkfs.fat -C -F 12 "$work/A.img" 1440 > /dev/null
-head -c 1400000 /dev/urandom > "$work/random.bin"
-mcopy -i "$work/A.img" "$work/random.bin" ::/RANDOM.BIN
-mkfs.fat -C -F 16 "$work/E.img" 32768 > /dev/null
-head -c 33000000 /dev/urandom > "$work/random.bin"
-mcopy -i "$work/E.img" "$work/random.bin" ::/RANDOM.BIN
-rm "$work/random.bin"
+random_disk "$work/A.img" 12 1440 1400000
+random_disk "$work/E.img" 16 32768 33000000
 mkdir "$work/host"
 
 # Hex, to disk, the drive, the current sector 0, the file, the count.

@@ -8,18 +8,12 @@ set -euo pipefail
 source "$(dirname "$0")/timing.sh"
 build=${1:-build}
 runs=${2:-5}
-for program in sector-dump sector-copier; do
-  [ -x "$build/bin/$program" ] || { echo "build the suite first: $build/bin/$program is missing" >&2; exit 1; }
-done
-command -v xxd > /dev/null || { echo "xxd is missing (Debian package xxd)" >&2; exit 1; }
+need_programs "$build" sector-dump sector-copier
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export MTOOLS_SKIP_CHECK=1
 
-mkfs.fat -C -F 12 "$work/A.img" 1440 > /dev/null
-head -c 1400000 /dev/urandom > "$work/random.bin"
-mcopy -i "$work/A.img" "$work/random.bin" ::/RANDOM.BIN
+random_disk "$work/A.img" 12 1440 1400000
 mkfs.fat -C -F 12 "$work/B.img" 1440 > /dev/null
 cp "$work/B.img" "$work/C.img"
 mkdir "$work/host"

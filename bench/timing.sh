@@ -49,3 +49,25 @@ table_head() {
   echo "| work | median | yardstick | median | ratio |"
   echo "|---|---|---|---|---|"
 }
+
+# Stops the script unless each named program of the suite is built in the build folder
+# $1, and xxd is there. Usage: need_programs BUILD_DIR PROGRAM...
+need_programs() {
+  local build=$1 program
+  shift
+  for program in "$@"; do
+    [ -x "$build/bin/$program" ] || { echo "build the suite first: $build/bin/$program is missing" >&2; exit 1; }
+  done
+  command -v xxd > /dev/null || { echo "xxd is missing (Debian package xxd)" >&2; exit 1; }
+}
+
+# A FAT image of $3 KB (FAT type $2) at $1 whose data area is filled by one file of $4
+# random bytes.
+random_disk() {
+  MTOOLS_SKIP_CHECK=1
+  export MTOOLS_SKIP_CHECK
+  mkfs.fat -C -F "$2" "$1" "$3" > /dev/null
+  head -c "$4" /dev/urandom > "$1.bin"
+  mcopy -i "$1" "$1.bin" ::/RANDOM.BIN
+  rm "$1.bin"
+}

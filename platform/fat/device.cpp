@@ -91,7 +91,7 @@ DeviceStatus ImageDevice::read(uint64_t first, uint32_t count, uint8_t* out) {
 
 DeviceStatus ImageDevice::write(uint64_t first, uint32_t count, const uint8_t* data) {
   if (read_only_) return DeviceStatus::kWriteProtected;
-  if (!fits(first, count, sector_count())) return DeviceStatus::kOutOfRange;
+  if (!fits(first, count, known_sectors()) && !fits(first, count, sector_count())) return DeviceStatus::kOutOfRange;
   const size_t length = size_t{count} * sector_size_;
   return transfer_all(::pwrite, fd_, data, length, offset_ + first * sector_size_) ? DeviceStatus::kOk
                                                                                     : DeviceStatus::kIoError;

@@ -32,9 +32,8 @@ class SectorDevice {
 };
 
 // An image file from byte `offset` on. A file that cannot be opened for writing, or one
-// opened with read_only, is a write-protected device. Reads go by the image's size as last
-// measured, and measure it again when a request does not fit or comes back short; writes
-// measure it every time, so that none can grow an image that has shrunk.
+// opened with read_only, is a write-protected device. Requests go by the image's size as
+// last measured, and measure it again when they do not fit (or a read comes back short).
 class ImageDevice : public SectorDevice {
  public:
   ImageDevice() = default;
