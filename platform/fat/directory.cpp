@@ -1,5 +1,6 @@
 // Directories: reading entries, looking paths up, and the changes that add, remove and
 // move entries.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,13 @@ using namespace internal;
 namespace {
 
 constexpr uint32_t kEntry = layout::kEntrySize;
+
+// An 11-byte name field of the layout as a short name.
+ShortName name_field(const char (&field)[12]) {
+  ShortName name;
+  std::copy_n(field, name.size(), name.begin());
+  return name;
+}
 
 // The components of a path, with "." and ".." resolved by the text alone (".." of the
 // root is the root).
@@ -392,9 +400,8 @@ Result make_directory(Volume& volume, std::string_view path) {
   if (r == Result::kOk) r = move_window(volume, cluster_to_sector(volume, cluster));
   if (r == Result::kOk) {
     uint8_t* window = window_for_writing(volume);
-    build_entry(volume, ShortName{'.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}, kAttrDirectory, cluster, window);
-    build_entry(volume, ShortName{'.', '.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}, kAttrDirectory, parent,
-                window + kEntry);
+    build_entry(volume, name_field(layout::kDotName), kAttrDirectory, cluster, window);
+    build_entry(volume, name_field(layout::kDotDotName), kAttrDirectory, parent, window + kEntry);
     EntryPlace place;
     r = add_entry(volume, parent, name, kAttrDirectory, cluster, 0, place);
   }

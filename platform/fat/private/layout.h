@@ -67,9 +67,10 @@ inline constexpr uint8_t kDeletedMark = 0xE5;  // first name byte: deleted entry
 inline constexpr uint8_t kE5StandIn = 0x05;   // first name byte stored for a name that begins with E5h
 inline constexpr uint8_t kLongNameAttribute = 0x0F;
 
-// The name field of a directory's entry for its parent.
+// The name fields of a directory's first two entries: itself and its parent.
+inline constexpr char kDotName[] = ".          ";
 inline constexpr char kDotDotName[] = "..         ";
-static_assert(sizeof(kDotDotName) == 12);
+static_assert(sizeof(kDotName) == 12 && sizeof(kDotDotName) == 12);
 
 // The stamp of an entry written without a clock: 1 January 1980, 00:00:00, the first day
 // a FAT date can hold (the date in the high word: day 1, month 1, year 1980 + 0).
