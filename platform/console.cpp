@@ -63,11 +63,6 @@ void locate(int column, int row) {
 int cursor_column() { return st().cursor_column; }
 int cursor_row() { return st().cursor_row; }
 
-void show_text_cursor(bool visible) {
-  st().cursor_visible = visible;
-  touch_screen();
-}
-
 void print_text(std::string_view text) {
   for (unsigned char c : text) {
     switch (c) {

@@ -22,6 +22,4 @@ int count_records(std::string_view kind) {
   return n;
 }
 
-void clear_records() { machine().records.clear(); }
-
 }  // namespace platform

@@ -368,7 +368,7 @@ Picture render_picture() {
       const TextCell cell = s.cells[static_cast<size_t>(row) * kTextColumns + col];
       const uint32_t fg = kPalette[cell.attribute & 15], bg = kPalette[(cell.attribute >> 4) & 7];
       const uint8_t* rows = glyph_rows(cell.character, 16);
-      const bool cursor = s.cursor_visible && row + 1 == s.cursor_row && col + 1 == s.cursor_column;
+      const bool cursor = row + 1 == s.cursor_row && col + 1 == s.cursor_column;
       for (int r = 0; r < 16; ++r) {
         unsigned bits = rows[r];
         if (cursor && r >= 14) bits = 0xFF;

@@ -32,7 +32,6 @@ struct ScreenState {
   uint8_t text_attribute = 7;
   int cursor_column = 1;  // text cursor, from 1
   int cursor_row = 1;
-  bool cursor_visible = true;
   uint64_t generation = 0;
 };
 
