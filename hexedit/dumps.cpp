@@ -103,6 +103,13 @@ void print_dump(const std::string& title, int32_t kind, bool interactive, const 
   remove_printing_notice();
 }
 
+// A row on channel 3, built in one string kept from row to row.
+void write_dump_row(const std::string& offset_text, RowForm form) {
+  static std::string row;
+  put_dump_row(row, offset_text, form);
+  platform::write_line(kChannel, row);
+}
+
 void ask_count(const std::string& prompt, int32_t max_length) {
   auto& t = toolbox::vars();
   t.input_prompt = prompt;
@@ -124,7 +131,7 @@ std::string dump_header_line(const std::string& title, int32_t kind, const std::
   return title + kind_text + std::string(12, ' ') + date + std::string(4, ' ') + platform::time_text();
 }
 
-std::string dump_row_text(const std::string& offset_text, RowForm form) {
+void put_dump_row(std::string& row, const std::string& offset_text, RowForm form) {
   const std::string& buffer = vars().edit_buffer;
   const size_t first = 16 * static_cast<size_t>(vars().dump_row);
   const bool hex = toolbox::vars().output_hex == 1;
@@ -132,22 +139,23 @@ std::string dump_row_text(const std::string& offset_text, RowForm form) {
   for (size_t c = 0; c < 16; ++c) bytes[c] = first + c < buffer.size() ? static_cast<uint8_t>(buffer[first + c]) : 0;
   const size_t width = hex ? 2 : 3;
   // offset, blank, 16 values each with a blank, blank, 16 characters
-  std::string row(offset_text.size() + 1 + 16 * (width + 1) + 1 + 16, ' ');
+  row.assign(offset_text.size() + 1 + 16 * (width + 1) + 1 + 16, ' ');
   char* values = std::copy(offset_text.begin(), offset_text.end(), row.data()) + 1;
   if (hex) put_values<2>(values, bytes, platform::byte_texts::kHex.data());
   else put_values<3>(values, bytes, platform::byte_texts::kDecimal.data());
   char* characters = row.data() + row.size() - 16;
   for (size_t c = 0; c < 16; ++c) characters[c] = form == RowForm::kPrinted ? printed_char(bytes[c]) : saved_char(bytes[c]);
+}
+
+std::string dump_row_text(const std::string& offset_text, RowForm form) {
+  std::string row;
+  put_dump_row(row, offset_text, form);
   return row;
 }
 
-void print_buffer_row(const std::string& offset_text) {
-  platform::write_line(kChannel, dump_row_text(offset_text, RowForm::kPrinted));
-}
+void print_buffer_row(const std::string& offset_text) { write_dump_row(offset_text, RowForm::kPrinted); }
 
-void save_buffer_row(const std::string& offset_text) {
-  platform::write_line(kChannel, dump_row_text(offset_text, RowForm::kSaved));
-}
+void save_buffer_row(const std::string& offset_text) { write_dump_row(offset_text, RowForm::kSaved); }
 
 void write_dump_header(const std::string& title, int32_t kind, const std::string& date) {
   platform::write_line(kChannel, dump_header_line(title, kind, date));

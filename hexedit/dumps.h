@@ -27,6 +27,8 @@ std::string dump_header_line(const std::string& title, int32_t kind, const std::
 // the saved form shows 9, 10, 11 and 13 as character 249, every other byte as itself.
 enum class RowForm { kPrinted, kSaved };
 std::string dump_row_text(const std::string& offset_text, RowForm form);
+// The same text put into `row`.
+void put_dump_row(std::string& row, const std::string& offset_text, RowForm form);
 
 // The printed and the saved row of dump_row on channel 3, with CR LF.
 void print_buffer_row(const std::string& offset_text);

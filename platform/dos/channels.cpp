@@ -53,11 +53,11 @@ constexpr size_t kChannelBuffer = 32768;
 // negated DOS code). They are gone from the channel either way.
 int write_pending(Channel& channel) {
   if (channel.pending.empty()) return 0;
-  const std::string bytes = std::move(channel.pending);
-  channel.pending.clear();
+  const size_t size = channel.pending.size();
   size_t done = 0;
-  const int e = channel.file->write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), done);
-  if (!e && done == bytes.size()) return 0;
+  const int e = channel.file->write(reinterpret_cast<const uint8_t*>(channel.pending.data()), size, done);
+  channel.pending.clear();
+  if (!e && done == size) return 0;
   if (channel.printer) return error::kPrinter;
   return e ? -e : error::kDiskFull;
 }
@@ -125,6 +125,7 @@ void flush_channel_writes() {
 
 // Appends bytes to the channel's buffer, and the buffer to the file once it is full.
 void hold_back(Channel& channel, std::string_view bytes, std::string_view line_end = {}) {
+  if (channel.pending.capacity() < kChannelBuffer) channel.pending.reserve(kChannelBuffer);
   channel.pending.append(bytes);
   channel.pending.append(line_end);
   if (channel.pending.size() >= kChannelBuffer) flush(channel);
