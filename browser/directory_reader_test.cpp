@@ -117,7 +117,7 @@ TEST(DirectoryReader, ReadResetsTheTopButNotTheCursor) {
 
 // The names of a directory on D: in the order the directory holds them.
 std::vector<std::string> directory_order(const std::string& dir) {
-  std::istringstream in(platform::fat::testing::must_run("mdir -b -i " + platform::fat::testing::quote(TestDisks::get().path("d.img")) + " ::/" + dir));
+  std::istringstream in(platform::testing::must_run("mdir -b -i " + platform::testing::quote(TestDisks::get().path("d.img")) + " ::/" + dir));
   std::vector<std::string> out;
   for (std::string line; std::getline(in, line);)
     if (!line.empty()) out.push_back(platform::to_lower_437(line.substr(line.rfind('/') + 1)));

@@ -14,9 +14,9 @@
 namespace browser::testing {
 namespace {
 
-using platform::fat::testing::must_run;
-using platform::fat::testing::quote;
-using platform::fat::testing::write_file;
+using platform::testing::must_run;
+using platform::testing::quote;
+using platform::testing::write_file;
 
 // mtools stamps what it creates with this time (1995-01-01 UTC) instead of now.
 const std::string kMtools = "SOURCE_DATE_EPOCH=788918400 ";
@@ -45,7 +45,7 @@ TestDisks::TestDisks() {
   std::filesystem::create_directories(src);
 
   // A: the floppy.
-  platform::fat::testing::make_floppy(path("a.img"));
+  platform::testing::make_floppy(path("a.img"));
   write_file(src + "/README.TXT", std::string(1234, 'r'));
   must_run("touch -d '1995-01-02 13:05:08' " + quote(src + "/README.TXT"));
   write_file(src + "/MAKEFILE", "all:\n");

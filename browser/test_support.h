@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "browser/browser_loop.h"
-#include "platform/fat/test_images.h"
+#include "platform/testing/images.h"
 #include "platform/screen.h"
 #include "toolbox/test_support.h"
 
@@ -41,7 +41,7 @@ class TestDisks {
 
  private:
   TestDisks();
-  platform::fat::testing::TempFolder folder_;
+  platform::testing::TempFolder folder_;
 };
 
 // A headless machine on the test disks running `script`, with fresh toolbox and browser

@@ -19,3 +19,14 @@ function(tarnwel_program name)
   target_link_libraries(${name} PRIVATE ${P_LIBS} platform_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()
+
+# tarnwel_test_support(NAME SOURCES... LIBS ...): the helpers of one folder's tests, a
+# library compiled once for every test that uses them; no program links it.
+function(tarnwel_test_support name)
+  if(NOT TARNWEL_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${T_SOURCES})
+  target_link_libraries(${name} PUBLIC ${T_LIBS} platform_testing)
+endfunction()

@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/fat/test_images.h"
-#include "platform/program_runs.h"
+#include "platform/testing/images.h"
+#include "platform/testing/program_runs.h"
 #include "toolbox/test_support.h"
 
 namespace directory_tools {
 namespace {
 
-using namespace platform::fat::testing;
+using namespace platform::testing;
 using Names = std::vector<std::string>;
 using platform::testing::ProgramOptions;
 using platform::testing::ProgramRun;

@@ -12,7 +12,7 @@
 #include "disk/state.h"
 #include "disk/test_support.h"
 #include "platform/drives.h"
-#include "platform/fat/test_images.h"
+#include "platform/testing/images.h"
 #include "platform/record.h"
 #include "platform/screen.h"
 #include "toolbox/state.h"
@@ -20,7 +20,7 @@
 namespace disk {
 namespace {
 
-using namespace platform::fat::testing;
+using namespace platform::testing;
 using testing::alert_detail;
 using testing::DiskMachine;
 using testing::volume_bytes;

@@ -6,11 +6,12 @@
 
 #include "disk/state.h"
 #include "platform/backend/png.h"
+#include "platform/testing/boot_sector.h"
 
 namespace disk::testing {
 
-using platform::fat::testing::must_run;
-using platform::fat::testing::quote;
+using platform::testing::must_run;
+using platform::testing::quote;
 
 DiskMachine::DiskMachine(const std::string& script, const Options& options) : ToolboxMachine(script, options) {
   reset_vars();
@@ -31,7 +32,7 @@ ImageSpec make_labelled_floppy(const std::string& path, const std::string& seria
 
 ImageSpec make_labelled_hard_disk(const std::string& path, int megabytes, const std::string& serial,
                                   const std::string& label) {
-  const ImageSpec image = platform::fat::testing::make_hard_disk(path, megabytes, true);
+  const ImageSpec image = platform::testing::make_hard_disk(path, megabytes, true);
   must_run("mlabel -i " + image.mtools() + " -N " + serial + " " + quote("::" + label));
   return image;
 }
@@ -44,12 +45,7 @@ ImageSpec make_volume(const std::string& path, int fat_bits, int reserved) {
 }
 
 std::string volume_bytes(const ImageSpec& image, uint32_t sector, size_t count) {
-  std::ifstream in(image.path, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(image.offset + uint64_t{sector} * 512));
-  std::string bytes(count, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(count));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
+  return platform::testing::volume_part(image, uint64_t{sector} * 512, count);
 }
 
 void patch_volume(const ImageSpec& image, uint64_t offset, const std::string& bytes) {
@@ -72,6 +68,6 @@ std::map<std::string, std::string> minfo_fields(const ImageSpec& image) {
   return fields;
 }
 
-std::string fsck_report(const ImageSpec& image) { return platform::fat::testing::run_fsck(image, "-n -v").output; }
+std::string fsck_report(const ImageSpec& image) { return platform::testing::run_fsck(image, "-n -v").output; }
 
 }  // namespace disk::testing

@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fat/test_images.h"
+#include "platform/testing/images.h"
 #include "toolbox/test_support.h"
 
 namespace disk::testing {
 
 using Options = std::vector<std::pair<std::string, std::string>>;
-using platform::fat::testing::ImageSpec;
+using platform::testing::ImageSpec;
 
 // A headless machine running `script`, started by the frame of a program that needs no
 // drive (graphics mode, contract variables), with a fresh disk state. options: the

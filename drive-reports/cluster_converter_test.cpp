@@ -129,14 +129,14 @@ TEST_F(ClusterConverter, WithoutTheSignatureOnlyAnEmptyDiskIsRefused) {
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(r.details("alert"), std::vector<std::string>{alert_detail(
                                     kTitle + " - Cluster/Sector||*unknown* - disk probably empty!", "_Abort", 1)});
-  platform::fat::testing::write_file(folder_.file("one.txt"), "one cluster");
-  platform::fat::testing::mcopy_in(image, folder_.file("one.txt"), "ONE.TXT");
+  platform::testing::write_file(folder_.file("one.txt"), "one cluster");
+  platform::testing::mcopy_in(image, folder_.file("one.txt"), "ONE.TXT");
   const long long first = data_start(image);
   check('d', false, {{"c", "3", cluster_result("3", first + 4)}}, with_d);
 }
 
 TEST_F(ClusterConverter, RefusalsEndTheProgram) {
-  const ImageSpec bad = platform::fat::testing::make_floppy(folder_.file("b.img"));
+  const ImageSpec bad = platform::testing::make_floppy(folder_.file("b.img"));
   disk::testing::patch_volume(bad, 0x0D, std::string(1, '\0'));
   struct Case {
     const char* name;

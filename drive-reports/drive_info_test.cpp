@@ -16,7 +16,7 @@ namespace drive_reports::testing {
 namespace {
 
 using disk::testing::alert_detail;
-using platform::fat::testing::mdir_free_bytes;
+using platform::testing::mdir_free_bytes;
 using toolbox::testing::picture_shows_text;
 
 const std::string kTitle = "Drive Info v2.0";
@@ -73,7 +73,7 @@ std::string host_file(const std::string& folder, const std::string& name) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     std::string found = entry.path().filename().string();
     for (char& c : found) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (found == name) return platform::fat::testing::read_file(entry.path().string());
+    if (found == name) return platform::testing::read_file(entry.path().string());
   }
   return "";
 }
@@ -81,8 +81,8 @@ std::string host_file(const std::string& folder, const std::string& name) {
 class DriveInfo : public DriveReportsTest {
  protected:
   DriveInfo() {
-    platform::fat::testing::write_file(folder_.file("some.txt"), platform::fat::testing::pattern_bytes(5000, 1));
-    platform::fat::testing::mcopy_in(floppy_, folder_.file("some.txt"), "SOME.TXT");
+    platform::testing::write_file(folder_.file("some.txt"), platform::testing::pattern_bytes(5000, 1));
+    platform::testing::mcopy_in(floppy_, folder_.file("some.txt"), "SOME.TXT");
   }
 };
 
@@ -106,7 +106,7 @@ TEST_F(DriveInfo, TheScreenReportShowsTheBootSectorAndTheClock) {
 
 TEST_F(DriveInfo, PrinterAndFileReportsOfAFloppyAndAHardDisk) {
   const ImageSpec hard = disk::testing::make_labelled_hard_disk(folder_.file("d.img"), 16, "0BADF00D", "HARDDISK");
-  platform::fat::testing::mcopy_in(hard, folder_.file("some.txt"), "SOME.TXT");
+  platform::testing::mcopy_in(hard, folder_.file("some.txt"), "SOME.TXT");
   const RunOptions with_d = {{"drive", "D=" + hard.path}};
   // The floppy to the printer, after the insert-disk question.
   ProgramRun r = run("drive-info", "key p\nkey a\nkey Enter\n", with_d);
@@ -114,7 +114,7 @@ TEST_F(DriveInfo, PrinterAndFileReportsOfAFloppyAndAHardDisk) {
   EXPECT_EQ(file_text(printer_), "\x1B@\x1BM\x1Bl\x06\x1B~\x01\x1BN\x08" +
                                      report_text('A', expected_report(floppy_, "removeable", false)) + "\x0C\x07\x1B@");
   // The floppy into drive_a.dta on C:, replacing an older file without a question.
-  platform::fat::testing::write_file(host_c_ + "/DRIVE_A.DTA", "older");
+  platform::testing::write_file(host_c_ + "/DRIVE_A.DTA", "older");
   r = run("drive-info", "key d\nkey a\nkey Enter\n", with_d);
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(r.count("alert"), 1);
@@ -125,9 +125,9 @@ TEST_F(DriveInfo, PrinterAndFileReportsOfAFloppyAndAHardDisk) {
   r = run("drive-info", "key d\nkey d\n", {{"drive", "D=" + hard.path}, {"current", "D:\\"}});
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(r.count("alert"), 0);
-  EXPECT_EQ(platform::fat::testing::mtype(hard, "DRIVE_D.DTA"), report_text('D', e));
+  EXPECT_EQ(platform::testing::mtype(hard, "DRIVE_D.DTA"), report_text('D', e));
   EXPECT_EQ(e.values[5], "2048");  // the partition's hidden sectors
-  EXPECT_EQ(platform::fat::testing::fsck_problems(hard), "");
+  EXPECT_EQ(platform::testing::fsck_problems(hard), "");
 }
 
 TEST_F(DriveInfo, RootEntriesAndMissingGeometryAreReportedAsTheyStand) {
@@ -150,7 +150,7 @@ TEST_F(DriveInfo, RootEntriesAndMissingGeometryAreReportedAsTheyStand) {
 // sectors: the report names the FAT type that fsck.fat finds, and a volume without any
 // allocated cluster is "probably empty".
 TEST_F(DriveInfo, WithoutTheSignatureTheFatTypeIsTheOneFsckFinds) {
-  platform::fat::testing::write_file(folder_.file("one.txt"), "one cluster");
+  platform::testing::write_file(folder_.file("one.txt"), "one cluster");
   int serial = 0;
   for (const int bits : {12, 16}) {
     for (const int reserved : {1, 4}) {
@@ -158,7 +158,7 @@ TEST_F(DriveInfo, WithoutTheSignatureTheFatTypeIsTheOneFsckFinds) {
         SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(reserved) + " reserved" +
                      (empty ? ", empty" : ", one file"));
         const ImageSpec image = disk::testing::make_volume(folder_.file(std::to_string(++serial) + ".img"), bits, reserved);
-        if (!empty) platform::fat::testing::mcopy_in(image, folder_.file("one.txt"), "ONE.TXT");
+        if (!empty) platform::testing::mcopy_in(image, folder_.file("one.txt"), "ONE.TXT");
         disk::testing::patch_volume(image, 0x36, "FAT     ");
         const std::string fsck = disk::testing::fsck_report(image);
         ASSERT_NE(fsck.find("FATs, " + std::to_string(bits) + " bit entries"), std::string::npos) << fsck;

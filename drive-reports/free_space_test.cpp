@@ -32,7 +32,7 @@ constexpr int kBlack = 0, kBlue = 1, kRed = 4, kGrey = 7, kBoxFill = 9, kCyan = 
 class FreeSpace : public DriveReportsTest {};
 
 TEST_F(FreeSpace, AFloppyChosenByKey) {
-  const uint64_t free = platform::fat::testing::mdir_free_bytes(floppy_);
+  const uint64_t free = platform::testing::mdir_free_bytes(floppy_);
   ASSERT_EQ(free, 2847u * 512);
   const ProgramRun r = run("free-space", "shot panel\nkey a\nshot box\nkey Enter\n");
   EXPECT_EQ(r.exit_code, 0) << r.output;
@@ -54,11 +54,11 @@ TEST_F(FreeSpace, KilobytesUpTo3000ThenMegabytes) {
   // (3002 K, shown as 2 M), its button clicked; a host folder told 32 MB.
   for (const auto& [free, amount] : {std::pair<uint64_t, std::string>{3072000, "3000K"}, {3074048, "2M"}}) {
     SCOPED_TRACE(amount);
-    const ImageSpec hard = platform::fat::testing::make_hard_disk(folder_.file("d.img"), 16, false);
-    platform::fat::testing::write_file(folder_.file("fill.bin"),
-                                       std::string(platform::fat::testing::mdir_free_bytes(hard) - free, 'x'));
-    platform::fat::testing::mcopy_in(hard, folder_.file("fill.bin"), "FILL.BIN");
-    ASSERT_EQ(platform::fat::testing::mdir_free_bytes(hard), free);
+    const ImageSpec hard = platform::testing::make_hard_disk(folder_.file("d.img"), 16, false);
+    platform::testing::write_file(folder_.file("fill.bin"),
+                                       std::string(platform::testing::mdir_free_bytes(hard) - free, 'x'));
+    platform::testing::mcopy_in(hard, folder_.file("fill.bin"), "FILL.BIN");
+    ASSERT_EQ(platform::testing::mdir_free_bytes(hard), free);
     const ProgramRun r = run("free-space", "click 280 107\nshot box\nclick 320 205\n", {{"drive", "D=" + hard.path}});
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_TRUE(shows_box(r.shot("box"), "FREE SPACE on Drive D:", " " + amount + " [" + std::to_string(free) + " bytes]"));

@@ -9,14 +9,14 @@
 #include <fstream>
 
 #include "hexedit/test_support.h"
-#include "platform/fat/test_images.h"
-#include "platform/program_runs.h"
+#include "platform/testing/images.h"
+#include "platform/testing/program_runs.h"
 #include "toolbox/test_support.h"
 
 namespace file_editor {
 namespace {
 
-namespace ft = platform::fat::testing;
+namespace ft = platform::testing;
 using hexedit::testing::expected_row;
 using hexedit::testing::kPrinterClosing;
 using hexedit::testing::kPrinterSetup;

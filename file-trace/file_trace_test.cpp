@@ -12,17 +12,17 @@
 #include <filesystem>
 
 #include "file-trace/test_support.h"
-#include "platform/program_runs.h"
+#include "platform/testing/program_runs.h"
 #include "toolbox/test_support.h"
 
 namespace file_trace {
 namespace {
 
 using namespace testing;
-using platform::fat::testing::mtype;
-using platform::fat::testing::read_file;
-using platform::fat::testing::TempFolder;
-using platform::fat::testing::write_file;
+using platform::testing::mtype;
+using platform::testing::read_file;
+using platform::testing::TempFolder;
+using platform::testing::write_file;
 using platform::testing::ProgramRun;
 using toolbox::testing::picture_shows_text;
 
@@ -144,7 +144,7 @@ TEST_F(FileTrace, SavesTheTraceToAFile) {
   EXPECT_EQ(r.exit_code, 0) << r.output;
   const std::string heading_text = heading(kFrag12, true);
   EXPECT_EQ(mtype(copy, "TRACE.TXT"), heading_text.substr(0) + lines_text(lines_of(kFrag12, true)));
-  EXPECT_EQ(platform::fat::testing::fsck_problems(copy), "");
+  EXPECT_EQ(platform::testing::fsck_problems(copy), "");
   EXPECT_EQ(r.details("selector").size(), 1u);
 }
 
@@ -204,10 +204,10 @@ TEST_F(FileTrace, ALoopingChainEndsWithTheDamageMark) {
 // A file whose name starts with E5h: its directory entry holds 05h there, and the trace
 // finds it and lists its chain.
 TEST_F(FileTrace, ANameStartingWithE5h) {
-  const ImageSpec floppy = platform::fat::testing::make_floppy(run_folder->file("sigma.img"));
-  write_file(run_folder->file("sigma"), platform::fat::testing::pattern_bytes(3000, 5));
-  platform::fat::testing::mcopy_in(floppy, run_folder->file("sigma"), "XIGMA.TXT");
-  platform::fat::testing::mcopy_in(floppy, run_folder->file("sigma"), "A.TXT");
+  const ImageSpec floppy = platform::testing::make_floppy(run_folder->file("sigma.img"));
+  write_file(run_folder->file("sigma"), platform::testing::pattern_bytes(3000, 5));
+  platform::testing::mcopy_in(floppy, run_folder->file("sigma"), "XIGMA.TXT");
+  platform::testing::mcopy_in(floppy, run_folder->file("sigma"), "A.TXT");
   const std::vector<uint32_t> chain = mshowfat_clusters(floppy, "::/XIGMA.TXT");
   const Geometry g = geometry_of(floppy);
   const std::string root = read_file(floppy.path).substr(g.root_start * 512, 512);
@@ -301,17 +301,17 @@ TEST_F(FileTrace, TheStoreFileSparesTheUsersFilesAndGoesAway) {
   EXPECT_EQ(r.details("alert"), std::vector<std::string>{});
 
   // C: is a disk image holding DOS\DELTREE.EXE and TEMP: the tool cannot start there.
-  const ImageSpec c_image = platform::fat::testing::make_hard_disk(run_folder->file("c.img"), 16, false);
-  platform::fat::testing::mmd(c_image, "DOS");
-  platform::fat::testing::mmd(c_image, "TEMP");
-  platform::fat::testing::mcopy_in(c_image, host + "/DOS/DELTREE.EXE", "DOS/DELTREE.EXE");
+  const ImageSpec c_image = platform::testing::make_hard_disk(run_folder->file("c.img"), 16, false);
+  platform::testing::mmd(c_image, "DOS");
+  platform::testing::mmd(c_image, "TEMP");
+  platform::testing::mcopy_in(c_image, host + "/DOS/DELTREE.EXE", "DOS/DELTREE.EXE");
   std::filesystem::remove(printer());
   r = run(script, "D:\\", "store-on-image", {{"ems-pages", "2"}, {"drive", "C=" + c_image.path}});
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(printed(), expected);
   EXPECT_EQ(r.count("exec"), 1);
-  EXPECT_EQ(platform::fat::testing::mdir_names(c_image, "TEMP"), std::vector<std::string>{});
-  EXPECT_EQ(platform::fat::testing::fsck_problems(c_image), "");
+  EXPECT_EQ(platform::testing::mdir_names(c_image, "TEMP"), std::vector<std::string>{});
+  EXPECT_EQ(platform::testing::fsck_problems(c_image), "");
 }
 
 TEST_F(FileTrace, StoreFailuresEndTheProgram) {

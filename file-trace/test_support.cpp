@@ -19,21 +19,9 @@
 
 namespace file_trace::testing {
 
-using namespace platform::fat::testing;
+using namespace platform::testing;
 
 namespace {
-
-std::string image_bytes(const ImageSpec& image, uint64_t offset, size_t count) {
-  std::ifstream in(image.path, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(image.offset + offset));
-  std::string bytes(count, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(count));
-  return bytes;
-}
-
-uint32_t word_at(const std::string& bytes, size_t at) {
-  return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8;
-}
 
 std::string sized_file(const TempFolder& folder, const std::string& name, size_t bytes, unsigned seed) {
   const std::string path = folder.file(name);
@@ -153,25 +141,11 @@ void patch_image(const ImageSpec& image, uint64_t offset, const std::string& byt
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-Geometry geometry_of(const ImageSpec& image) {
-  const std::string boot = image_bytes(image, 0, 512);
-  Geometry g;
-  g.sectors_per_cluster = static_cast<uint8_t>(boot[0x0D]);
-  g.reserved = word_at(boot, 0x0E);
-  g.fats = static_cast<uint8_t>(boot[0x10]);
-  g.root_entries = word_at(boot, 0x11);
-  g.sectors_per_fat = word_at(boot, 0x16);
-  g.root_start = g.reserved + g.fats * g.sectors_per_fat;
-  g.data_start = g.root_start + g.root_entries / 16;
-  g.fat16 = boot.compare(0x36, 5, "FAT16") == 0;
-  return g;
-}
-
 uint32_t fat_entry(const ImageSpec& image, uint32_t cluster) {
   const Geometry g = geometry_of(image);
   const uint64_t fat = uint64_t{g.reserved} * 512;
-  if (g.fat16) return word_at(image_bytes(image, fat + cluster * 2, 2), 0);
-  const uint32_t pair = word_at(image_bytes(image, fat + cluster * 3 / 2, 2), 0);
+  if (g.fat16) return word_at(volume_part(image, fat + cluster * 2, 2), 0);
+  const uint32_t pair = word_at(volume_part(image, fat + cluster * 3 / 2, 2), 0);
   return cluster % 2 == 0 ? pair & 0xFFF : pair >> 4;
 }
 
@@ -184,7 +158,7 @@ void set_fat_entry(const ImageSpec& image, uint32_t cluster, uint32_t value) {
       continue;
     }
     const uint64_t at = fat + cluster * 3 / 2;
-    uint32_t pair = word_at(image_bytes(image, at, 2), 0);
+    uint32_t pair = word_at(volume_part(image, at, 2), 0);
     pair = cluster % 2 == 0 ? (pair & 0xF000) | (value & 0xFFF) : (pair & 0x000F) | (value << 4);
     patch_image(image, at, std::string{static_cast<char>(pair), static_cast<char>(pair >> 8)});
   }

@@ -8,12 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fat/test_images.h"
+#include "platform/testing/boot_sector.h"
+#include "platform/testing/images.h"
 #include "toolbox/test_support.h"
 
 namespace file_trace::testing {
 
-using platform::fat::testing::ImageSpec;
+using platform::testing::ImageSpec;
 using Options = std::vector<std::pair<std::string, std::string>>;
 
 // The disks, made once per test program and removed at its end.
@@ -43,16 +44,12 @@ class TraceDisks {
 
  private:
   TraceDisks();
-  platform::fat::testing::TempFolder folder_;
+  platform::testing::TempFolder folder_;
 };
 
 // The BIOS parameter block of an image, read from its bytes.
-struct Geometry {
-  uint32_t sectors_per_cluster = 0, reserved = 0, fats = 0, sectors_per_fat = 0, root_entries = 0;
-  uint32_t root_start = 0, data_start = 0;
-  bool fat16 = false;
-};
-Geometry geometry_of(const ImageSpec& image);
+using Geometry = platform::testing::BootGeometry;
+inline Geometry geometry_of(const ImageSpec& image) { return platform::testing::boot_geometry_of(image); }
 
 // The FAT entry of a cluster as the first FAT of the image holds it; set_fat_entry writes
 // every FAT copy.

@@ -1,7 +1,6 @@
 #include "hexedit/dumps.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "hexedit/editor_screen.h"
 #include "hexedit/state.h"
@@ -25,16 +24,6 @@ constexpr int32_t kAddressSpace = 1114112;  // 110000h bytes of real-mode memory
 constexpr char kSavedMark = static_cast<char>(249);
 
 char printed_char(uint8_t b) { return b <= 31 || (b >= 127 && b <= 159) ? '.' : static_cast<char>(b); }
-
-// The texts of 16 bytes from a table of texts of `width` characters, each followed by a
-// blank that `out` already holds.
-template <size_t width>
-void put_values(char* out, const uint8_t (&bytes)[16], const char* table) {
-  for (const uint8_t b : bytes) {
-    std::memcpy(out, table + width * b, width);
-    out += width + 1;
-  }
-}
 
 char saved_char(uint8_t b) { return b == 9 || b == 10 || b == 11 || b == 13 ? kSavedMark : static_cast<char>(b); }
 
@@ -141,8 +130,7 @@ void put_dump_row(std::string& row, const std::string& offset_text, RowForm form
   // offset, blank, 16 values each with a blank, blank, 16 characters
   row.assign(offset_text.size() + 1 + 16 * (width + 1) + 1 + 16, ' ');
   char* values = std::copy(offset_text.begin(), offset_text.end(), row.data()) + 1;
-  if (hex) put_values<2>(values, bytes, platform::byte_texts::kHex.data());
-  else put_values<3>(values, bytes, platform::byte_texts::kDecimal.data());
+  platform::put_byte_texts(values, bytes, 16, hex, width + 1);
   char* characters = row.data() + row.size() - 16;
   for (size_t c = 0; c < 16; ++c) characters[c] = form == RowForm::kPrinted ? printed_char(bytes[c]) : saved_char(bytes[c]);
 }

@@ -10,16 +10,16 @@
 #include "hexedit/test_support.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
-#include "platform/fat/test_images.h"
+#include "platform/testing/images.h"
 #include "platform/record.h"
 #include "toolbox/state.h"
 
 namespace hexedit {
 namespace {
 
-using platform::fat::testing::read_file;
-using platform::fat::testing::TempFolder;
-using platform::fat::testing::write_file;
+using platform::testing::read_file;
+using platform::testing::TempFolder;
+using platform::testing::write_file;
 using testing::EditorMachine;
 using toolbox::testing::area_is;
 using toolbox::testing::record_details;
@@ -278,7 +278,7 @@ TEST_F(Dumps, RowsComeInPieces) {
 }
 
 TEST_F(Dumps, SavedDumpOnAFatImageIsReadByTheOutsideTools) {
-  namespace ft = platform::fat::testing;
+  namespace ft = platform::testing;
   const ft::ImageSpec image = ft::make_floppy(folder_.file("a.img"));
   Options options = machine_options();
   options.push_back({"drive", "A=" + image.path});

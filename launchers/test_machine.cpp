@@ -14,7 +14,7 @@ namespace launchers::testing {
 namespace {
 
 namespace fs = std::filesystem;
-namespace fat_testing = platform::fat::testing;
+namespace fat_testing = platform::testing;
 
 // Records its name and arguments in CALLS.LOG beside it, prints a line and ends with the
 // code in <name>.exit, 0 when there is none.
@@ -87,38 +87,19 @@ LauncherMachine::Run LauncherMachine::run(const std::string& program, const std:
   const fs::path shots = shots_root() / shots_name;
   fs::remove_all(shots);
   fs::create_directories(shots);
-  const std::string script_file = folder_.file("run.script"), log_file = folder_.file("run.log");
-  fat_testing::write_file(script_file, script);
-  fs::remove(log_file);
-  std::string command = fat_testing::quote(std::string(TARNWEL_BINARY_DIR) + "/bin/" + program) + " --script " +
-                        fat_testing::quote(script_file) + " --shots " + fat_testing::quote(shots.string()) +
-                        " --log " + fat_testing::quote(log_file) + " --final-shot " +
-                        fat_testing::quote((shots / "final.png").string()) + " --drive " +
-                        fat_testing::quote("C=" + folder_.file("c")) + " --drive " +
-                        fat_testing::quote("A=" + floppy_.path) + " --current " + fat_testing::quote("C:\\WORK");
-  for (const std::string& option : extra_options) command += " " + fat_testing::quote(option);
-  const fat_testing::CommandResult result = fat_testing::run_command(command);
-  Run run;
-  run.exit_code = result.status;
-  run.output = result.output;
-  std::error_code ignored;
-  const std::string log = fs::exists(log_file, ignored) ? fat_testing::read_file(log_file) : "";
-  for (const std::string& line : lines_of(log)) {
-    const size_t tab = line.find('\t');
-    run.records.emplace_back(line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1));
+  platform::testing::ProgramOptions options = {
+      {"drive", "C=" + folder_.file("c")}, {"drive", "A=" + floppy_.path}, {"current", "C:\\WORK"}};
+  // "--name value" or "--name" alone.
+  for (size_t i = 0; i < extra_options.size(); ++i) {
+    const bool has_value = i + 1 < extra_options.size() && !extra_options[i + 1].starts_with("--");
+    options.emplace_back(extra_options[i].substr(2), has_value ? extra_options[i + 1] : "");
+    if (has_value) ++i;
   }
-  return run;
+  return platform::testing::run_suite_program(program, script, options, shots.string());
 }
 
 std::string LauncherMachine::shot_path(const std::string& shots_name, const std::string& shot) {
   return (shots_root() / shots_name / (shot + ".png")).string();
-}
-
-std::vector<std::string> LauncherMachine::Run::details(const std::string& kind) const {
-  std::vector<std::string> found;
-  for (const auto& [k, detail] : records)
-    if (k == kind) found.push_back(detail);
-  return found;
 }
 
 std::vector<std::string> LauncherMachine::tool_calls() const {
@@ -146,25 +127,12 @@ void LauncherMachine::install_tool(const std::string& folder, const std::string&
   chmod(path.c_str(), 0755);
 }
 
-namespace {
-
-int palette_index(uint32_t rgb) {
-  for (int i = 0; i < 16; ++i)
-    if (platform::palette_rgb(i) == rgb) return i;
-  return -1;
-}
-
-}  // namespace
-
 Shot::Shot(const std::string& shots_name, const std::string& shot) {
   EXPECT_TRUE(platform::read_png(LauncherMachine::shot_path(shots_name, shot), picture_))
       << shots_name << "/" << shot;
 }
 
-int Shot::pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= picture_.width || y >= picture_.height) return -1;
-  return palette_index(picture_.rgb[static_cast<size_t>(y) * picture_.width + x]);
-}
+int Shot::pixel(int x, int y) const { return platform::testing::picture_pixel(picture_, x, y); }
 
 bool Shot::any_pixel(int x1, int y1, int x2, int y2, int color) const {
   for (int y = y1; y <= y2; ++y)
@@ -173,17 +141,6 @@ bool Shot::any_pixel(int x1, int y1, int x2, int y2, int color) const {
   return false;
 }
 
-Shot::Box Shot::drawn_box(int background) const {
-  Box box{picture_.width, picture_.height, -1, -1};
-  for (int y = 0; y < picture_.height; ++y)
-    for (int x = 0; x < picture_.width; ++x)
-      if (pixel(x, y) != background) {
-        box.x1 = std::min(box.x1, x);
-        box.y1 = std::min(box.y1, y);
-        box.x2 = std::max(box.x2, x);
-        box.y2 = std::max(box.y2, y);
-      }
-  return box;
-}
+Shot::Box Shot::drawn_box(int background) const { return platform::testing::drawn_box(picture_, background); }
 
 }  // namespace launchers::testing

@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fat/test_images.h"
+#include "platform/testing/images.h"
+#include "platform/testing/pictures.h"
+#include "platform/testing/program_runs.h"
 #include "platform/screen.h"
 
 namespace launchers::testing {
@@ -41,16 +43,11 @@ class LauncherMachine {
   // A stub tool ends with this exit code from now on.
   void set_exit_code(const std::string& tool, int code) const;
 
-  struct Run {
-    int exit_code = -1;
-    std::string output;  // what the program wrote to the host's standard output and error
-    std::vector<std::pair<std::string, std::string>> records;  // the log: kind and detail
-    // The details of the records of one kind, in order.
-    std::vector<std::string> details(const std::string& kind) const;
-    int count(const std::string& kind) const { return static_cast<int>(details(kind).size()); }
-  };
-  // Runs build/bin/<program> headless with the script; screenshots (and final.png) go to
-  // build/shots/launchers/<shots_name>, kept to be looked at.
+  using Run = platform::testing::ProgramRun;
+  // Runs build/bin/<program> headless with the script and the extra options ("--name",
+  // "value" or "--name" alone); screenshots (and final.png, the script and the log) go to
+  // build/shots/launchers/<shots_name>, kept to be looked at, which is also the working
+  // folder of the run.
   Run run(const std::string& program, const std::string& script, const std::string& shots_name,
           const std::vector<std::string>& extra_options = {}) const;
   // The file of a screenshot of a run (shots_name as given to run; "final" for final.png).
@@ -70,11 +67,11 @@ class LauncherMachine {
   // A stub tool also at another folder of C: ("DOS").
   void install_tool(const std::string& folder, const std::string& tool) const;
 
-  const platform::fat::testing::ImageSpec& floppy() const { return floppy_; }
+  const platform::testing::ImageSpec& floppy() const { return floppy_; }
 
  private:
-  platform::fat::testing::TempFolder folder_;
-  platform::fat::testing::ImageSpec floppy_;
+  platform::testing::TempFolder folder_;
+  platform::testing::ImageSpec floppy_;
 };
 
 // A screenshot of a run (shots_name as given to run), read once.
@@ -87,9 +84,7 @@ class Shot {
   // Whether any pixel of the rectangle (inclusive) has the colour.
   bool any_pixel(int x1, int y1, int x2, int y2, int color) const;
   // The smallest rectangle that holds every pixel not of `background`.
-  struct Box {
-    int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
-  };
+  using Box = platform::testing::Box;
   Box drawn_box(int background) const;
 
  private:

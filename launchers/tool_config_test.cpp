@@ -14,16 +14,16 @@
 #include "launchers/test_machine.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
-#include "platform/fat/test_images.h"
+#include "platform/testing/images.h"
 #include "platform/record.h"
 #include "platform/screen.h"
-#include "platform/testing.h"
+#include "platform/testing/session.h"
 #include "toolbox/state.h"
 
 namespace launchers {
 namespace {
 
-namespace fat_testing = platform::fat::testing;
+namespace fat_testing = platform::testing;
 
 class ToolConfig : public ::testing::Test {
  protected:

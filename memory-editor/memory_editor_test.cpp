@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "hexedit/test_support.h"
-#include "platform/fat/test_images.h"
+#include "platform/testing/images.h"
 #include "platform/memory.h"
-#include "platform/program_runs.h"
-#include "platform/testing.h"
+#include "platform/testing/program_runs.h"
+#include "platform/testing/session.h"
 #include "toolbox/test_support.h"
 
 namespace memory_editor {
@@ -18,8 +18,8 @@ namespace {
 using hexedit::testing::kPrinterClosing;
 using hexedit::testing::kPrinterSetup;
 using hexedit::testing::picture_shows_small_text;
-using platform::fat::testing::read_file;
-using platform::fat::testing::TempFolder;
+using platform::testing::read_file;
+using platform::testing::TempFolder;
 using platform::testing::ProgramRun;
 using toolbox::testing::picture_shows_text;
 using Strings = std::vector<std::string>;

@@ -10,7 +10,7 @@
 
 #include "platform/backend/png.h"
 #include "platform/screen.h"
-#include "platform/testing.h"
+#include "platform/testing/session.h"
 
 namespace platform {
 namespace {

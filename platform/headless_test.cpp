@@ -19,7 +19,7 @@
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "platform/strings.h"
-#include "platform/testing.h"
+#include "platform/testing/session.h"
 
 namespace platform {
 namespace {

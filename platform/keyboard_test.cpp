@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/record.h"
-#include "platform/testing.h"
+#include "platform/testing/session.h"
 
 namespace platform {
 namespace {

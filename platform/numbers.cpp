@@ -14,6 +14,11 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+template <size_t width>
+void put_texts(char* out, const uint8_t* bytes, size_t count, const char* table, size_t stride) {
+  for (size_t i = 0; i < count; ++i, out += stride) std::memcpy(out, table + width * bytes[i], width);
+}
+
 
 struct Scan {
   int length = 0;  // characters taken, leading blanks included; 0 = no number
@@ -137,6 +142,11 @@ std::string hex_text(int32_t value) {
     bits >>= 4;
   } while (bits);
   return text;
+}
+
+void put_byte_texts(char* out, const uint8_t* bytes, size_t count, bool hex, size_t stride) {
+  if (hex) put_texts<2>(out, bytes, count, byte_texts::kHex.data(), stride);
+  else put_texts<3>(out, bytes, count, byte_texts::kDecimal.data(), stride);
 }
 
 std::string hex_digits(uint32_t value, int digits) {

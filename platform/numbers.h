@@ -69,6 +69,10 @@ inline constexpr Table<3> kDecimal = make_decimal();
 inline std::string_view byte_hex(uint8_t value) { return {&byte_texts::kHex[2 * size_t{value}], 2}; }
 inline std::string_view byte_decimal(uint8_t value) { return {&byte_texts::kDecimal[3 * size_t{value}], 3}; }
 
+// The texts of `count` bytes, hexadecimal or decimal as above, put into `out`: each one
+// `stride` characters after the one before (the characters between are left as they are).
+void put_byte_texts(char* out, const uint8_t* bytes, size_t count, bool hex, size_t stride);
+
 // The low `digits` hexadecimal digits of value, upper case, with leading zeros.
 std::string hex_digits(uint32_t value, int digits);
 

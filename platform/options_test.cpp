@@ -10,19 +10,19 @@
 #include <memory>
 #include <string>
 
-#include "platform/fat/test_images.h"
+#include "platform/testing/images.h"
 
 namespace platform {
 namespace {
 
-using fat::testing::quote;
-using fat::testing::run_command;
-using fat::testing::write_file;
+using testing::quote;
+using testing::run_command;
+using testing::write_file;
 
 class CommandLines : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = std::make_unique<fat::testing::TempFolder>();
+    folder_ = std::make_unique<testing::TempFolder>();
     const auto file = [](const std::string& name) { return folder_->file(name); };
     write_file(file("self.machine"), "machine " + file("self.machine") + "\n");
     write_file(file("a.machine"), "# names b\nmachine " + file("b.machine") + "\n");
@@ -35,20 +35,20 @@ class CommandLines : public ::testing::Test {
     write_file(file("n5.machine"), "no-mouse\n");
     ::mkdir(file("folder").c_str(), 0755);
     ::mkfifo(file("fifo").c_str(), 0644);
-    fat::testing::make_floppy(file("floppy.img"));
+    testing::make_floppy(file("floppy.img"));
   }
   static void TearDownTestSuite() { folder_.reset(); }
 
   // The program run headless (the last option) in the folder; `timeout` turns a hang into a failure.
-  static fat::testing::CommandResult run(const std::string& arguments) {
+  static testing::CommandResult run(const std::string& arguments) {
     return run_command("cd " + quote(folder_->path()) + " && timeout 20 " +
                        quote(std::string(TARNWEL_BINARY_DIR) + "/bin/hexdec-converter") + " " + arguments + " --headless");
   }
 
-  static std::unique_ptr<fat::testing::TempFolder> folder_;
+  static std::unique_ptr<testing::TempFolder> folder_;
 };
 
-std::unique_ptr<fat::testing::TempFolder> CommandLines::folder_;
+std::unique_ptr<testing::TempFolder> CommandLines::folder_;
 
 TEST_F(CommandLines, EachFaultEndsWithCode2AndOneLineNamingTheOption) {
   const std::string here = folder_->path() + "/";
@@ -129,9 +129,9 @@ TEST_F(CommandLines, RightOnesStart) {
 // An image or folder that exists but cannot be read is reported as such, not as missing.
 // Root reads everything, so there the program runs as another user.
 TEST_F(CommandLines, UnreadableDriveIsNamedUnreadable) {
-  fat::testing::TempFolder own;
+  testing::TempFolder own;
   ::chmod(own.path().c_str(), 0755);
-  fat::testing::make_floppy(own.file("locked.img"));
+  testing::make_floppy(own.file("locked.img"));
   ::chmod(own.file("locked.img").c_str(), 0);
   ::mkdir(own.file("locked").c_str(), 0);
   const std::string as_user = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";

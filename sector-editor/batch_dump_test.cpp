@@ -10,11 +10,11 @@
 namespace sector_editor {
 namespace {
 
-using platform::fat::testing::ImageSpec;
-using platform::fat::testing::make_floppy;
-using platform::fat::testing::mcopy_in;
-using platform::fat::testing::read_file;
-using platform::fat::testing::write_file;
+using platform::testing::ImageSpec;
+using platform::testing::make_floppy;
+using platform::testing::mcopy_in;
+using platform::testing::read_file;
+using platform::testing::write_file;
 using testing::expected_rows;
 using testing::Machine;
 using testing::open_at;

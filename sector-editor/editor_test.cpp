@@ -11,15 +11,15 @@
 namespace sector_editor {
 namespace {
 
-using platform::fat::testing::fsck_problems;
-using platform::fat::testing::ImageSpec;
-using platform::fat::testing::make_floppy;
-using platform::fat::testing::make_hard_disk;
-using platform::fat::testing::mcopy_in;
-using platform::fat::testing::mtype;
-using platform::fat::testing::pattern_bytes;
-using platform::fat::testing::read_file;
-using platform::fat::testing::write_file;
+using platform::testing::fsck_problems;
+using platform::testing::ImageSpec;
+using platform::testing::make_floppy;
+using platform::testing::make_hard_disk;
+using platform::testing::mcopy_in;
+using platform::testing::mtype;
+using platform::testing::pattern_bytes;
+using platform::testing::read_file;
+using platform::testing::write_file;
 using testing::click_char;
 using testing::click_value;
 using testing::Machine;

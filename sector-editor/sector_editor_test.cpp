@@ -11,11 +11,11 @@
 namespace sector_editor {
 namespace {
 
-using platform::fat::testing::ImageSpec;
-using platform::fat::testing::make_floppy;
-using platform::fat::testing::make_hard_disk;
-using platform::fat::testing::read_file;
-using platform::fat::testing::write_file;
+using platform::testing::ImageSpec;
+using platform::testing::make_floppy;
+using platform::testing::make_hard_disk;
+using platform::testing::read_file;
+using platform::testing::write_file;
 using testing::Machine;
 using testing::open_at;
 using platform::testing::ProgramRun;
@@ -158,7 +158,7 @@ TEST_F(SectorEditorStart, SectorsPastTheSixteenBitFieldOfAFailAndReachNoOtherSec
 // on the demo machine and leaves the disk as it was.
 TEST(SectorEditorDemo, TheHeadlessTourRunsToItsEnd) {
   Machine m;
-  platform::fat::testing::must_run("bash " + std::string(TARNWEL_SOURCE_DIR) + "/scripts/make-demo-machine.sh " +
+  platform::testing::must_run("bash " + std::string(TARNWEL_SOURCE_DIR) + "/scripts/make-demo-machine.sh " +
                                    m.folder());
   const std::string before = read_file(m.file("hd.img"));
   m.option("machine", m.file("demo.machine"));

@@ -7,13 +7,12 @@
 #include <regex>
 
 #include "disk/test_support.h"
+#include "platform/testing/boot_sector.h"
 
 namespace sector_editor::testing {
 namespace {
 
-uint16_t word_at(const std::string& bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
-}
+using platform::testing::word_at;
 
 std::string hex2(unsigned value) {
   char text[8];
@@ -64,13 +63,11 @@ std::string click_char(int row, int column) {
 }
 
 int32_t first_sector_of(const ImageSpec& image, const std::string& name_11) {
-  const std::string boot = disk::testing::volume_bytes(image, 0, 512);
-  const int32_t reserved = word_at(boot, 0x0E), per_fat = word_at(boot, 0x16), root_entries = word_at(boot, 0x11);
-  const int32_t per_cluster = static_cast<uint8_t>(boot[0x0D]), fats = static_cast<uint8_t>(boot[0x10]);
-  const int32_t root = reserved + fats * per_fat, data = root + root_entries / 16;
-  const std::string directory = disk::testing::volume_bytes(image, static_cast<uint32_t>(root), 32 * root_entries);
+  const platform::testing::BootGeometry g = platform::testing::boot_geometry_of(image);
+  const std::string directory = disk::testing::volume_bytes(image, g.root_start, 32 * g.root_entries);
   for (size_t at = 0; at + 32 <= directory.size(); at += 32)
-    if (directory.compare(at, 11, name_11) == 0) return data + (word_at(directory, at + 0x1A) - 2) * per_cluster;
+    if (directory.compare(at, 11, name_11) == 0)
+      return static_cast<int32_t>(g.data_start + (word_at(directory, at + 0x1A) - 2) * g.sectors_per_cluster);
   ADD_FAILURE() << "no " << name_11 << " in the root directory";
   return -1;
 }

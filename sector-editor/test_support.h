@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/fat/test_images.h"
-#include "platform/program_runs.h"
+#include "platform/testing/images.h"
+#include "platform/testing/program_runs.h"
 
 namespace sector_editor::testing {
 
-using platform::fat::testing::ImageSpec;
+using platform::testing::ImageSpec;
 
 using platform::testing::ProgramRun;
 
@@ -32,7 +32,7 @@ class Machine {
   ProgramRun run(const std::string& script) const;
 
  private:
-  platform::fat::testing::TempFolder folder_;
+  platform::testing::TempFolder folder_;
   platform::testing::ProgramOptions options_;
 };
 

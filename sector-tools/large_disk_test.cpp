@@ -13,15 +13,15 @@ namespace sector_tools::testing {
 namespace {
 
 using disk::testing::alert_detail;
-using platform::fat::testing::fsck_problems;
-using platform::fat::testing::read_file;
+using platform::testing::fsck_problems;
+using platform::testing::read_file;
 
 class LargeDiskOnA : public SectorToolsTest {
  protected:
-  LargeDiskOnA() : blank_(platform::fat::testing::make_floppy(folder_.file("b.img"), "BLANK")) {
+  LargeDiskOnA() : blank_(platform::testing::make_floppy(folder_.file("b.img"), "BLANK")) {
     // 100352 sectors; sector 4464 (70000 less 65536) carries a mark that a request cut
     // to 16 bits would find.
-    platform::fat::testing::make_hard_disk(floppy_.path, 49, false);
+    platform::testing::make_hard_disk(floppy_.path, 49, false);
     disk::testing::patch_volume(floppy_, 4464 * 512, std::string(512, 'X'));
   }
   ImageSpec blank_;

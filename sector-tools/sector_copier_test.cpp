@@ -12,10 +12,10 @@
 namespace sector_tools::testing {
 namespace {
 
-using platform::fat::testing::fsck_problems;
-using platform::fat::testing::mdir_names;
-using platform::fat::testing::mtype;
-using platform::fat::testing::read_file;
+using platform::testing::fsck_problems;
+using platform::testing::mdir_names;
+using platform::testing::mtype;
+using platform::testing::read_file;
 using disk::testing::alert_detail;
 
 const std::string kTitle = "Sector Copier v2.0";
@@ -34,7 +34,7 @@ std::string insert_alert(char source, char destination, int result) {
 
 class SectorCopier : public SectorToolsTest {
  protected:
-  SectorCopier() : blank_(platform::fat::testing::make_floppy(folder_.file("b.img"), "BLANK")) {}
+  SectorCopier() : blank_(platform::testing::make_floppy(folder_.file("b.img"), "BLANK")) {}
   RunOptions with_b(RunOptions extra = {}) const {
     extra.push_back({"drive", "B=" + blank_.path});
     return extra;
@@ -81,10 +81,10 @@ TEST_F(SectorCopier, LargeClustersAreReadInPiecesAStringHolds) {
   for (const Case& c : {Case{4, 20480, 300, 309, 900}, Case{64, 163840, 250, 449, 700}}) {
     SCOPED_TRACE(c.cluster);
     const ImageSpec disk{folder_.file("d" + std::to_string(c.cluster) + ".img"), 0};
-    platform::fat::testing::must_run("mkfs.fat -C -F 16 -s " + std::to_string(c.cluster) + " --invariant " +
-                                     platform::fat::testing::quote(disk.path) + " " + std::to_string(c.kilobytes));
-    platform::fat::testing::write_file(folder_.file("big.bin"), platform::fat::testing::pattern_bytes(300000, 3));
-    platform::fat::testing::mcopy_in(disk, folder_.file("big.bin"), "BIG.BIN");
+    platform::testing::must_run("mkfs.fat -C -F 16 -s " + std::to_string(c.cluster) + " --invariant " +
+                                     platform::testing::quote(disk.path) + " " + std::to_string(c.kilobytes));
+    platform::testing::write_file(folder_.file("big.bin"), platform::testing::pattern_bytes(300000, 3));
+    platform::testing::mcopy_in(disk, folder_.file("big.bin"), "BIG.BIN");
     // The source range, and the destination range with one cluster on either side.
     const uint64_t n = c.end - c.start + 1, margin = static_cast<uint64_t>(c.cluster);
     const std::string source = volume_part(disk, c.start * 512, n * 512);
@@ -164,8 +164,8 @@ TEST_F(SectorCopier, AWriteProtectedDestinationRefusesEverySector) {
 
 TEST_F(SectorCopier, EveryWayOutBeforeTheWritesLeavesTheDisksAlone) {
   // B: a 360 KB floppy of 720 sectors: a range of 731 sectors has no room there.
-  platform::fat::testing::must_run("rm -f " + platform::fat::testing::quote(blank_.path) + " && mkfs.fat -C -f 2 " +
-                                   platform::fat::testing::quote(blank_.path) + " 360");
+  platform::testing::must_run("rm -f " + platform::testing::quote(blank_.path) + " && mkfs.fat -C -f 2 " +
+                                   platform::testing::quote(blank_.path) + " 360");
   struct Case {
     const char* name;
     std::string script;
@@ -205,7 +205,7 @@ TEST_F(SectorCopier, UnusableSourceBootSectorsAreRefused) {
                         {0x0B, std::string("\0\0", 2), "0 bytes per sector!"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    const ImageSpec bad = platform::fat::testing::make_floppy(folder_.file("bad" + std::to_string(c.offset) + ".img"));
+    const ImageSpec bad = platform::testing::make_floppy(folder_.file("bad" + std::to_string(c.offset) + ".img"));
     disk::testing::patch_volume(bad, c.offset, c.bytes);
     const ProgramRun r = run("sector-copier", "key d\nkey Enter\n", {{"drive", "D=" + bad.path}});
     EXPECT_EQ(r.exit_code, 0) << r.output;

@@ -84,18 +84,16 @@ void format_dump_lines() {
   const int32_t rows = d.bytes_per_sector / 16;
   const bool hex = toolbox::vars().output_hex == 1;
   const int32_t device = toolbox::vars().output_device;
-  const auto byte_at = [&d](size_t at) { return at < d.sector_buffer.size() ? static_cast<uint8_t>(d.sector_buffer[at]) : 0; };
+  const std::string& buffer = d.sector_buffer;
   for (int32_t r = 0; r < rows; ++r) {
+    uint8_t bytes[16];
+    for (size_t c = 0, at = static_cast<size_t>(r) * 16; c < 16; ++c, ++at)
+      bytes[c] = at < buffer.size() ? static_cast<uint8_t>(buffer[at]) : 0;
     std::string& line = d.text_lines[static_cast<size_t>(d.text_line_count++)];
     line.assign(16 * (kValueWidth + 1), ' ');
-    char* values = line.data();
-    char* characters = values + 16 * kValueWidth;
-    for (size_t c = 0; c < 16; ++c, values += kValueWidth) {
-      const uint8_t b = byte_at(static_cast<size_t>(r) * 16 + c);
-      const std::string_view digits = hex ? platform::byte_hex(b) : platform::byte_decimal(b);
-      for (size_t i = 0; i < digits.size(); ++i) values[i] = digits[i];
-      characters[c] = character_of(b, device);
-    }
+    platform::put_byte_texts(line.data(), bytes, 16, hex, kValueWidth);
+    char* characters = line.data() + 16 * kValueWidth;
+    for (size_t c = 0; c < 16; ++c) characters[c] = character_of(bytes[c], device);
   }
   d.text_lines[static_cast<size_t>(d.text_line_count++)].clear();
 }

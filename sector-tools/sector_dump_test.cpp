@@ -99,7 +99,7 @@ TEST_F(SectorDump, FileAndPrinterHoldTheSectorsByteForByte) {
 
 TEST_F(SectorDump, AHardDiskIsReadWithLargeDiskRequests) {
   const ImageSpec hard = disk::testing::make_labelled_hard_disk(folder_.file("d.img"), 16, "0BADF00D", "HARDDISK");
-  platform::fat::testing::mcopy_in(hard, folder_.file("allbytes.bin"), "ALLBYTES.BIN");
+  platform::testing::mcopy_in(hard, folder_.file("allbytes.bin"), "ALLBYTES.BIN");
   const ProgramRun r = run("sector-dump", start_keys(true, kFile, 'd') + range_keys(0, 1) + "type d.txt\nkey Enter\n",
                            {{"drive", "D=" + hard.path}});
   EXPECT_EQ(r.exit_code, 0) << r.output;
@@ -177,7 +177,7 @@ TEST_F(SectorDump, AFailedReadStopsTheDumpAndOutputsWhatWasRead) {
 TEST_F(SectorDump, ASaveThatCannotGrowOnAShortDiskLeavesItClean) {
   // D:, the current drive, ends at sector 40 while its boot sector names 2880: the file
   // of 21 sectors' lines outgrows the sectors there are, and the write fails there.
-  const ImageSpec short_disk = platform::fat::testing::make_floppy(folder_.file("short.img"), "SHORT");
+  const ImageSpec short_disk = platform::testing::make_floppy(folder_.file("short.img"), "SHORT");
   std::filesystem::resize_file(short_disk.path, 40 * 512);
   const ProgramRun r = run("sector-dump", start_keys(true, kFile) + range_keys(0, 20) + "type dump.txt\nkey Enter\n",
                            {{"drive", "D=" + short_disk.path}, {"current", "D:\\"}});
@@ -185,8 +185,8 @@ TEST_F(SectorDump, ASaveThatCannotGrowOnAShortDiskLeavesItClean) {
   EXPECT_EQ(r.details("error"), std::vector<std::string>{"-29"});
   // Padded to the size its boot sector names, the disk is clean and holds what was written.
   std::filesystem::resize_file(short_disk.path, 2880 * 512);
-  EXPECT_EQ(platform::fat::testing::fsck_problems(short_disk), "");
-  const std::string saved = platform::fat::testing::mtype(short_disk, "DUMP.TXT");
+  EXPECT_EQ(platform::testing::fsck_problems(short_disk), "");
+  const std::string saved = platform::testing::mtype(short_disk, "DUMP.TXT");
   const std::string whole = dump_text(header_of(0, 20), dump_lines(floppy_, 0, 20, true, kFile), kFile);
   EXPECT_EQ(saved.size(), 7u * 512);
   EXPECT_EQ(saved, whole.substr(0, saved.size()));

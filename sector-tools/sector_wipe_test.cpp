@@ -11,7 +11,7 @@
 namespace sector_tools::testing {
 namespace {
 
-using platform::fat::testing::read_file;
+using platform::testing::read_file;
 using disk::testing::alert_detail;
 
 const std::string kTitle = "Sector Wipe v2.0";

@@ -14,7 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
-#include "platform/fat/test_images.h"
+#include "platform/testing/images.h"
 #include "platform/mouse.h"
 #include "platform/program.h"
 #include "platform/record.h"
@@ -160,8 +160,11 @@ class FrameOnDrives : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directories(folder.file("c/DOS"));
     std::filesystem::create_directories(folder.file("d"));
-    platform::fat::testing::make_floppy(folder.file("a.img"));
+    platform::testing::make_floppy(folder.file("a.img"));
   }
+  // A test that lets the job change the drive cannot leave that to the next test, even
+  // when one of its assertions ends it early.
+  void TearDown() override { job_selects = 0; }
 
   struct Run {
     int exit_code = 0;
@@ -187,7 +190,7 @@ class FrameOnDrives : public ::testing::Test {
     return result;
   }
 
-  platform::fat::testing::TempFolder folder;
+  platform::testing::TempFolder folder;
 };
 
 constexpr int kC = 2, kD = 3;
@@ -233,7 +236,6 @@ TEST_F(FrameOnDrives, AJobThatChangesTheDriveStillEndsOnTheStartDrive) {
     ASSERT_TRUE(job_seen.ran);
     EXPECT_EQ(r.final_drive, kC);
   }
-  job_selects = 0;
 }
 
 TEST_F(FrameOnDrives, OutputQuestionsAndClosingSteps) {

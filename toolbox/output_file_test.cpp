@@ -8,7 +8,7 @@
 
 #include "platform/dos.h"
 #include "platform/errors.h"
-#include "platform/fat/test_images.h"
+#include "platform/testing/images.h"
 #include "platform/record.h"
 #include "toolbox/state.h"
 #include "toolbox/test_support.h"
@@ -16,7 +16,7 @@
 namespace toolbox {
 namespace {
 
-namespace fat_testing = platform::fat::testing;
+namespace fat_testing = platform::testing;
 using testing::record_details;
 using testing::ToolboxMachine;
 

@@ -6,14 +6,14 @@
 
 #include <filesystem>
 
-#include "platform/fat/test_images.h"
+#include "platform/testing/images.h"
 #include "toolbox/state.h"
 #include "toolbox/test_support.h"
 
 namespace toolbox {
 namespace {
 
-using platform::fat::testing::TempFolder;
+using platform::testing::TempFolder;
 using testing::ToolboxMachine;
 using Options = std::vector<std::pair<std::string, std::string>>;
 
@@ -22,8 +22,8 @@ class SystemQueries : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directories(folder.file("c/DOS"));
     std::filesystem::create_directories(folder.file("d"));
-    const auto floppy = platform::fat::testing::make_floppy(folder.file("a.img"));
-    platform::fat::testing::mmd(floppy, "SUB");
+    const auto floppy = platform::testing::make_floppy(folder.file("a.img"));
+    platform::testing::mmd(floppy, "SUB");
   }
   Options drives(Options more = {}) const {
     Options options = {{"drive", "A=" + folder.file("a.img")},

@@ -8,10 +8,13 @@
 #include "platform/font.h"
 #include "platform/record.h"
 #include "platform/screen.h"
+#include "platform/testing/pictures.h"
 #include "toolbox/frame.h"
 #include "toolbox/state.h"
 
 namespace toolbox::testing {
+
+using platform::testing::palette_index;
 
 namespace {
 
@@ -33,12 +36,6 @@ platform::Picture read_shot(const std::filesystem::path& dir, const std::string&
   platform::Picture picture;
   EXPECT_TRUE(platform::read_png((dir / (name + ".png")).string(), picture)) << name;
   return picture;
-}
-
-int palette_index(uint32_t rgb) {
-  for (int i = 0; i < 16; ++i)
-    if (platform::palette_rgb(i) == rgb) return i;
-  return -1;
 }
 
 }  // namespace
@@ -64,17 +61,7 @@ int ToolboxMachine::shot_pixel(const std::string& name, int x, int y) const {
 platform::Picture ToolboxMachine::shot(const std::string& name) const { return read_shot(shots_, name); }
 
 ToolboxMachine::Box ToolboxMachine::drawn_box(const std::string& name, int background) const {
-  const platform::Picture p = read_shot(shots_, name);
-  Box b{p.width, p.height, -1, -1};
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x)
-      if (p.rgb[static_cast<size_t>(y) * p.width + x] != platform::palette_rgb(background)) {
-        b.x1 = std::min(b.x1, x);
-        b.y1 = std::min(b.y1, y);
-        b.x2 = std::max(b.x2, x);
-        b.y2 = std::max(b.y2, y);
-      }
-  return b;
+  return platform::testing::drawn_box(read_shot(shots_, name), background);
 }
 
 std::vector<std::string> record_details(std::string_view kind) {

@@ -12,7 +12,8 @@
 
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "platform/testing.h"
+#include "platform/testing/pictures.h"
+#include "platform/testing/session.h"
 
 namespace toolbox::testing {
 
@@ -34,9 +35,7 @@ class ToolboxMachine {
   platform::Picture shot(const std::string& name) const;
 
   // The smallest rectangle of a screenshot holding every pixel not of `background`.
-  struct Box {
-    int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
-  };
+  using Box = platform::testing::Box;
   Box drawn_box(const std::string& name, int background) const;
 
  private:

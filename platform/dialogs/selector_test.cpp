@@ -9,13 +9,13 @@
 #include "platform/dialogs/test_kit.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
-#include "platform/fat/test_images.h"
+#include "platform/testing/images.h"
 
 namespace platform {
 namespace {
 
 using dialogs_test::DialogMachine;
-namespace images = fat::testing;
+namespace images = testing;
 
 // Drive C: a FAT16 disk with
 //   DATA.BIN NOTES.TXT README.TXT  DUMPS\OLD.TXT  SRC\A.TXT SRC\B.TXT  MANY\F01.TXT..F20.TXT

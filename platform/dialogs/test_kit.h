@@ -18,7 +18,8 @@
 #include "platform/mouse.h"
 #include "platform/record.h"
 #include "platform/screen.h"
-#include "platform/testing.h"
+#include "platform/testing/pictures.h"
+#include "platform/testing/session.h"
 
 namespace platform::dialogs_test {
 
@@ -55,29 +56,11 @@ class DialogMachine {
   // The palette index at (x, y) of a screenshot that the script took.
   int shot_pixel(const std::string& name, int x, int y) {
     const Picture& p = shot(name);
-    const uint32_t rgb = p.rgb.at(static_cast<size_t>(y) * p.width + x);
-    for (int i = 0; i < 16; ++i)
-      if (palette_rgb(i) == rgb) return i;
-    return -1;
+    return testing::palette_index(p.rgb.at(static_cast<size_t>(y) * p.width + x));
   }
 
   // The smallest rectangle holding every pixel of a screenshot that is not background.
-  struct Box {
-    int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
-  };
-  Box drawn_box(const std::string& name) {
-    const Picture& p = shot(name);
-    Box b{p.width, p.height, -1, -1};
-    for (int y = 0; y < p.height; ++y)
-      for (int x = 0; x < p.width; ++x)
-        if (p.rgb[static_cast<size_t>(y) * p.width + x] != palette_rgb(kBackground)) {
-          b.x1 = std::min(b.x1, x);
-          b.y1 = std::min(b.y1, y);
-          b.x2 = std::max(b.x2, x);
-          b.y2 = std::max(b.y2, y);
-        }
-    return b;
-  }
+  testing::Box drawn_box(const std::string& name) { return testing::drawn_box(shot(name), kBackground); }
 
   // The detail of the last record of a kind ("" when none).
   static std::string last_detail(const std::string& kind) {

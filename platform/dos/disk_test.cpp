@@ -8,14 +8,15 @@
 #include "platform/dos.h"
 #include "platform/drives.h"
 #include "platform/errors.h"
-#include "platform/fat/test_images.h"
 #include "platform/interrupts.h"
-#include "platform/testing.h"
+#include "platform/testing/boot_sector.h"
+#include "platform/testing/images.h"
+#include "platform/testing/session.h"
 
 namespace platform {
 namespace {
 
-using namespace fat::testing;
+using namespace testing;
 using Options = std::vector<std::pair<std::string, std::string>>;
 
 std::vector<std::string> dos_listing(const std::string& directory) {
@@ -262,9 +263,7 @@ const Change kChanges[] = {
        auto boot = request(2, true, 0, 1, std::string(512, ' '));
        call_interrupt(0x25, boot->regs);
        ASSERT_FALSE(boot->regs.carry());
-       const std::string& b = boot->buffer;
-       const auto u16 = [&](int at) { return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8; };
-       const uint32_t data_start = u16(0x0E) + uint8_t(b[0x10]) * u16(0x16) + u16(0x11) / 16;
+       const uint32_t data_start = boot_geometry(boot->buffer).data_start;
        auto write = request(2, true, data_start, 1, std::string(512, 'Z'));
        call_interrupt(0x26, write->regs);
        ASSERT_FALSE(write->regs.carry());

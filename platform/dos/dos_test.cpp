@@ -10,16 +10,16 @@
 
 #include "platform/drives.h"
 #include "platform/errors.h"
-#include "platform/fat/test_images.h"
+#include "platform/testing/images.h"
 #include "platform/interrupts.h"
-#include "platform/testing.h"
+#include "platform/testing/session.h"
 
 namespace platform {
 namespace {
 
-using fat::testing::read_file;
-using fat::testing::TempFolder;
-using fat::testing::write_file;
+using testing::read_file;
+using testing::TempFolder;
+using testing::write_file;
 using Options = std::vector<std::pair<std::string, std::string>>;
 
 RegisterBlock call(int number, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
@@ -69,7 +69,7 @@ class Machine : public ::testing::Test {
     std::filesystem::create_directories(folder.file("c/DOS/SUB"));
     std::filesystem::create_directories(folder.file("d"));
     write_file(folder.file("c/README.TXT"), "readme");
-    fat::testing::make_floppy(folder.file("a.img"));
+    testing::make_floppy(folder.file("a.img"));
   }
   Options drives() const {
     return {{"drive", "A=" + folder.file("a.img")}, {"drive", "C=" + folder.file("c")}, {"drive", "D=" + folder.file("d")},

@@ -13,20 +13,20 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fat/test_images.h"
+#include "platform/testing/images.h"
 #include "platform/errors.h"
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
 #include "platform/record.h"
 #include "platform/screen.h"
-#include "platform/testing.h"
+#include "platform/testing/session.h"
 
 namespace platform {
 namespace {
 
-using fat::testing::read_file;
-using fat::testing::TempFolder;
-using fat::testing::write_file;
+using testing::read_file;
+using testing::TempFolder;
+using testing::write_file;
 using Options = std::vector<std::pair<std::string, std::string>>;
 
 // The text screen's rows as text, trailing blanks removed.
@@ -53,7 +53,7 @@ class ToolStart : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directories(folder.file("c/DOS"));
     std::filesystem::create_directories(folder.file("c/WORK"));
-    image = fat::testing::make_floppy(folder.file("a.img"));
+    image = testing::make_floppy(folder.file("a.img"));
     setenv("TARNWEL_PROBE", "passed on", 1);
   }
   // The stub tool at c/DOS/<name>: the argument count and the arguments, one a line,
@@ -77,7 +77,7 @@ class ToolStart : public ::testing::Test {
   std::string recorded_arguments() const { return read_file(folder.file("c/DOS/ARGS.TXT")); }
   bool tool_ran() const { return std::filesystem::exists(folder.file("c/DOS/ARGS.TXT")); }
   TempFolder folder;
-  fat::testing::ImageSpec image;
+  testing::ImageSpec image;
 };
 
 TEST_F(ToolStart, ExitCodesAndArguments) {
@@ -111,7 +111,7 @@ TEST_F(ToolStart, ExitCodesAndArguments) {
 TEST_F(ToolStart, ToolsThatDoNotStart) {
   make_tool("TOOL.EXE");
   make_tool("PLAIN.EXE", "exit 0", 0644);
-  fat::testing::mcopy_in(image, folder.file("c/DOS/TOOL.EXE"), "TOOL.EXE");
+  testing::mcopy_in(image, folder.file("c/DOS/TOOL.EXE"), "TOOL.EXE");
   std::filesystem::remove(folder.file("c/DOS/ARGS.TXT"));
   struct Case {
     const char* what;

@@ -9,7 +9,7 @@
 
 #include "platform/fat/bytes.h"
 #include "platform/fat/device.h"
-#include "platform/fat/test_images.h"
+#include "platform/testing/images.h"
 
 namespace platform::fat {
 

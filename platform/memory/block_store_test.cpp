@@ -7,9 +7,9 @@
 
 #include "platform/dos.h"
 #include "platform/errors.h"
-#include "platform/fat/test_images.h"
+#include "platform/testing/images.h"
 #include "platform/memory.h"
-#include "platform/testing.h"
+#include "platform/testing/session.h"
 
 namespace platform {
 namespace {
@@ -89,16 +89,16 @@ TEST(BlockStore, ErrorNumbers) {
   }
 }
 
-using fat::testing::TempFolder;
+using testing::TempFolder;
 
 // A store directory on both kinds of drive: C: a host directory, D: a FAT16 image.
 class StoreDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(folder.file("c/TEMP"));
-    fat::testing::write_file(folder.file("c/README.TXT"), "readme");
-    image = fat::testing::make_hard_disk(folder.file("d.img"), 32, false);
-    fat::testing::mmd(image, "TEMP");
+    testing::write_file(folder.file("c/README.TXT"), "readme");
+    image = testing::make_hard_disk(folder.file("d.img"), 32, false);
+    testing::mmd(image, "TEMP");
   }
   Options drives(const std::string& readonly = "") const {
     Options options{{"drive", "C=" + folder.file("c")}, {"drive", "D=" + folder.file("d.img")}};
@@ -106,7 +106,7 @@ class StoreDirectory : public ::testing::Test {
     return options;
   }
   TempFolder folder;
-  fat::testing::ImageSpec image;
+  testing::ImageSpec image;
 };
 
 // The FAT of a large disk as the file trace keeps it: two full blocks and a short one.
@@ -146,20 +146,20 @@ TEST_F(StoreDirectory, StoreFileOnAnImageDriveIsSoundForOutsideTools) {
     store_fat_blocks();
     EXPECT_EQ(fetch_block(-1), std::string(16384, '1'));
   }
-  EXPECT_EQ(fat::testing::fsck_problems(image), "");
-  EXPECT_EQ(fat::testing::mdir_names(image, "TEMP"), std::vector<std::string>{"TWBLOCKS.$$$"});
-  EXPECT_EQ(fat::testing::mtype(image, "TEMP/TWBLOCKS.$$$"),
+  EXPECT_EQ(testing::fsck_problems(image), "");
+  EXPECT_EQ(testing::mdir_names(image, "TEMP"), std::vector<std::string>{"TWBLOCKS.$$$"});
+  EXPECT_EQ(testing::mtype(image, "TEMP/TWBLOCKS.$$$"),
             std::string(16384, '0') + std::string(16384, '1') + std::string(4096, '2'));
 }
 
 // A file already under the store file's name is never written: the store takes the
 // first free name of TWBLOCKS.$01 on, on a host folder and on an image.
 TEST_F(StoreDirectory, AnExistingFileOfTheNameIsLeftAlone) {
-  fat::testing::write_file(folder.file("c/TEMP/TWBLOCKS.$$$"), "the user's file");
-  fat::testing::write_file(folder.file("c/TEMP/TWBLOCKS.$01"), "another");
-  fat::testing::write_file(folder.file("user"), "on the image");
-  fat::testing::mcopy_in(image, folder.file("user"), "TEMP/TWBLOCKS.$$$");
-  fat::testing::must_run("mattrib -i " + image.mtools() + " +h " + fat::testing::quote("::/TEMP/TWBLOCKS.$$$"));
+  testing::write_file(folder.file("c/TEMP/TWBLOCKS.$$$"), "the user's file");
+  testing::write_file(folder.file("c/TEMP/TWBLOCKS.$01"), "another");
+  testing::write_file(folder.file("user"), "on the image");
+  testing::mcopy_in(image, folder.file("user"), "TEMP/TWBLOCKS.$$$");
+  testing::must_run("mattrib -i " + image.mtools() + " +h " + testing::quote("::/TEMP/TWBLOCKS.$$$"));
   {
     testing::Session session("", drives());
     name_store_directory("c:\\temp\\");
@@ -167,8 +167,8 @@ TEST_F(StoreDirectory, AnExistingFileOfTheNameIsLeftAlone) {
     store_fat_blocks();
     EXPECT_EQ(fetch_block(-2), std::string(16384, '0'));
   }
-  EXPECT_EQ(fat::testing::read_file(folder.file("c/TEMP/TWBLOCKS.$$$")), "the user's file");
-  EXPECT_EQ(fat::testing::read_file(folder.file("c/TEMP/TWBLOCKS.$01")), "another");
+  EXPECT_EQ(testing::read_file(folder.file("c/TEMP/TWBLOCKS.$$$")), "the user's file");
+  EXPECT_EQ(testing::read_file(folder.file("c/TEMP/TWBLOCKS.$01")), "another");
   EXPECT_EQ(std::filesystem::file_size(folder.file("c/TEMP/TWBLOCKS.$02")), 36864u);
   {
     // A hidden file of the name counts as taken too.
@@ -176,8 +176,8 @@ TEST_F(StoreDirectory, AnExistingFileOfTheNameIsLeftAlone) {
     name_store_directory("d:\\temp");
     EXPECT_EQ(store_file(), "d:\\temp\\TWBLOCKS.$01");
   }
-  EXPECT_EQ(fat::testing::mtype(image, "TEMP/TWBLOCKS.$$$"), "on the image");
-  EXPECT_EQ(fat::testing::fsck_problems(image), "");
+  EXPECT_EQ(testing::mtype(image, "TEMP/TWBLOCKS.$$$"), "on the image");
+  EXPECT_EQ(testing::fsck_problems(image), "");
 }
 
 TEST_F(StoreDirectory, MissingOrUnwritableDirectoryIsError36) {

@@ -11,7 +11,7 @@
 #include "platform/interrupts.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
-#include "platform/testing.h"
+#include "platform/testing/session.h"
 
 namespace platform {
 namespace {

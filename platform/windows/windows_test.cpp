@@ -11,7 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
-#include "platform/testing.h"
+#include "platform/testing/session.h"
 
 namespace platform {
 namespace {

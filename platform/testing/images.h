@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::fat::testing {
+namespace platform::testing {
 
 class TempFolder {
  public:
@@ -64,4 +64,4 @@ std::string read_file(const std::string& path);
 // count bytes of a repeatable pattern that differs with the seed.
 std::string pattern_bytes(size_t count, unsigned seed);
 
-}  // namespace platform::fat::testing
+}  // namespace platform::testing

@@ -1,4 +1,4 @@
-#include "platform/program_runs.h"
+#include "platform/testing/program_runs.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/png.h"
-#include "platform/fat/test_images.h"
+#include "platform/testing/images.h"
 
 namespace platform::testing {
 namespace fs = std::filesystem;
-using platform::fat::testing::quote;
+using platform::testing::quote;
 
 namespace {
 
@@ -87,7 +87,7 @@ ProgramRun run_suite_program(const std::string& program, const std::string& scri
     command += " --" + name;
     if (!value.empty()) command += " " + quote(value);
   }
-  const platform::fat::testing::CommandResult result = platform::fat::testing::run_command(command);
+  const platform::testing::CommandResult result = platform::testing::run_command(command);
   ProgramRun run;
   run.shots = folder;
   run.exit_code = result.status;
@@ -107,6 +107,17 @@ ProgramRun run_suite_program_in_test(const std::string& program, const std::stri
     if (c == '/') c = '_';
   keep_shots_for_review(run, name);
   return run;
+}
+
+ProgramOnDrivesTest::ProgramOnDrivesTest() : host_c_(folder_.file("c")), printer_(folder_.file("lpt1.out")) {
+  fs::create_directories(host_c_);
+}
+
+ProgramRun ProgramOnDrivesTest::run(const std::string& program, const std::string& script,
+                                    const ProgramOptions& extra) const {
+  ProgramOptions options = {{"drive", "A=" + floppy_.path}, {"drive", "C=" + host_c_}, {"printer", printer_}};
+  options.insert(options.end(), extra.begin(), extra.end());
+  return run_suite_program_in_test(program, script, options, folder_.file("run"));
 }
 
 void keep_shots_for_review(const ProgramRun& run, const std::string& prefix) {

@@ -13,8 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/record.h"
 #include "platform/screen.h"
+#include "platform/testing/images.h"
 
 namespace platform::testing {
 
@@ -50,6 +53,22 @@ ProgramRun run_suite_program(const std::string& program, const std::string& scri
 // suite and name.
 ProgramRun run_suite_program_in_test(const std::string& program, const std::string& script,
                                      const ProgramOptions& options, const std::string& work);
+
+// A test of programs that run on A: (a floppy image, made by the derived fixture), C:
+// (a host folder, the current drive) and a printer writing to a file, all in a
+// temporary folder.
+class ProgramOnDrivesTest : public ::testing::Test {
+ protected:
+  ProgramOnDrivesTest();
+  // Runs build/bin/<program> with A:, C:, the printer and the extra options, in a fresh
+  // working folder; the screenshots are kept for review under the test's name.
+  ProgramRun run(const std::string& program, const std::string& script, const ProgramOptions& extra = {}) const;
+
+  TempFolder folder_;
+  ImageSpec floppy_;
+  std::string host_c_;
+  std::string printer_;
+};
 
 // Copies the screenshots of a run into the folder named by the environment variable
 // TARNWEL_TEST_SHOTS, prefixed with `prefix`, when it is set, for a person to look at.

@@ -1,4 +1,4 @@
-#include "platform/fat/test_images.h"
+#include "platform/testing/images.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace platform::fat::testing {
+namespace platform::testing {
 
 TempFolder::TempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tarnwel-XXXXXX").string();
@@ -164,4 +164,4 @@ std::string pattern_bytes(size_t count, unsigned seed) {
   return bytes;
 }
 
-}  // namespace platform::fat::testing
+}  // namespace platform::testing

@@ -1,4 +1,4 @@
-#include "platform/testing.h"
+#include "platform/testing/session.h"
 
 #include "platform/backend/headless.h"
 #include "platform/machine.h"
