@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/keyboard.h"
-#include "platform/private/screen_state.h"
+#include "screen_state.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 
@@ -38,7 +38,7 @@ void put_char(unsigned char c) {
   auto& s = st();
   if (s.mode == kModeGraphics) {
     const DrawState saved = s.draw;
-    s.draw.write_mode = 1;
+    s.draw.write_mode = WriteMode::kReplace;
     s.draw.font_height = 16;
     s.draw.origin_x = s.draw.origin_y = 0;
     reset_view();

@@ -1,6 +1,6 @@
 #include "platform/record.h"
 
-#include "platform/private/machine_state.h"
+#include "machine_state.h"
 
 namespace platform {
 

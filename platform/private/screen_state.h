@@ -8,22 +8,6 @@
 
 namespace platform {
 
-struct DrawState {
-  uint8_t first = 15;
-  uint8_t second = 0;
-  int write_mode = 1;
-  uint16_t line_pattern = 0xFFFF;
-  int line_width = 1;
-  int font_height = 16;
-  bool bold = false;
-  int origin_x = 0;
-  int origin_y = 0;
-  int clip_x1 = 0;
-  int clip_y1 = 0;
-  int clip_x2 = kGraphicsWidth - 1;
-  int clip_y2 = kGraphicsHeight - 1;
-};
-
 struct ScreenState {
   int mode = kModeText;
   std::vector<uint8_t> pixels;
