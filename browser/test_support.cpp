@@ -5,6 +5,7 @@
 
 #include "browser/browser_window.h"
 #include "browser/state.h"
+#include "file-editor/frames.h"
 #include "platform/backend/png.h"
 #include "platform/font.h"
 #include "platform/record.h"
@@ -100,7 +101,7 @@ BrowserMachine::BrowserMachine(const std::string& script, const Options& extra)
       }()) {
   toolbox::reset_vars();
   reset_vars();
-  toolbox::start_frame(toolbox::frames::kFileEditor);
+  toolbox::start_frame(file_editor::frames::kFileEditor);
   vars().window_origin_x = 2;
   vars().window_origin_y = 32;
 }

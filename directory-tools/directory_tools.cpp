@@ -5,6 +5,7 @@
 #include "browser/browser_window.h"
 #include "browser/state.h"
 #include "directory-tools/accepting_browser.h"
+#include "directory-tools/frames.h"
 #include "directory-tools/guarded_reader.h"
 #include "directory-tools/input_box.h"
 #include "directory-tools/state.h"
@@ -19,7 +20,6 @@ namespace directory_tools {
 namespace {
 
 constexpr int32_t kNameLength = 12;
-constexpr int32_t kPrintable = 1;
 constexpr int32_t kRootSlash = 3;  // the last "\" of "C:\" is its third character
 constexpr char kArrow = 26;
 constexpr size_t kBoxColumns = 76;  // the widest line that keeps the input box on the screen
@@ -110,7 +110,7 @@ void make_directory_flow() {
   d.box_line2 = "[Path :" + browser::shortened_path(t.current_path, kBoxColumns - 8) + "]";
   d.box_line3 = "Enter new Directory name:";
   t.input_prompt = std::string{kArrow} + " ";
-  input_box(kNameLength, kPrintable, "");
+  input_box(kNameLength, toolbox::InputMode::kPrintable, "");
   if (d.input_answer.empty()) return;
   // The new directory lies in the listed one: a name that leads elsewhere is refused as a
   // path DOS would not find there.
@@ -121,12 +121,12 @@ void make_directory_flow() {
 }
 
 void delete_directory_main() {
-  toolbox::run_frame(toolbox::frames::kDeleteDirectory,
+  toolbox::run_frame(directory_tools::frames::kDeleteDirectory,
                      {.start_values = &set_directory_tool_start_values, .job = &delete_directory_flow});
 }
 
 void make_directory_main() {
-  toolbox::run_frame(toolbox::frames::kMakeDirectory,
+  toolbox::run_frame(directory_tools::frames::kMakeDirectory,
                      {.start_values = &set_directory_tool_start_values, .job = &make_directory_flow});
 }
 

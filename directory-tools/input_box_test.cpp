@@ -1,6 +1,7 @@
 // The input box, the status message and the guarded reader on the headless screen: the
 // box's layout and width, the screen under it restored, the answer, the status strip and
 // a read whose error is trapped.
+#include "directory-tools/frames.h"
 #include "directory-tools/input_box.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ struct ToolMachine : ToolboxMachine {
       : ToolboxMachine(script, options) {
     reset_vars();
     browser::reset_vars();
-    toolbox::start_frame(toolbox::frames::kMakeDirectory);
+    toolbox::start_frame(directory_tools::frames::kMakeDirectory);
   }
 };
 

@@ -243,7 +243,7 @@ void decode_boot_sector(Form form, const std::function<void()>& read_fat_sector)
   else set_empty_disk_text(form);
 }
 
-int32_t drive_of_current_letter() { return toolbox::vars().current_drive_letter - 64; }
+int32_t drive_of_current_letter() { return toolbox::drive_number_of(toolbox::vars().current_drive_letter); }
 
 constexpr int32_t kSmallestSector = 128, kLargestSector = 4096;
 

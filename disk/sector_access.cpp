@@ -102,7 +102,7 @@ void read_into_fresh_buffer(int32_t drive, int32_t count, int64_t sector_size) {
 
 int32_t drive_of_current_letter() {
   auto& v = toolbox::vars();
-  v.drive_number = v.current_drive_letter - 64;
+  v.drive_number = toolbox::drive_number_of(v.current_drive_letter);
   return v.drive_number;
 }
 

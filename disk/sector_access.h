@@ -8,7 +8,7 @@
 // error alert (disk_error.h) and leaves read_ok FALSE; there is no retry.
 //
 // Drives are numbered 1 = A:, 2 = B:, ... The "by letter" procedures first set
-// drive_number = current_drive_letter - 64. The reads give sector_buffer a fresh string of
+// drive_number = drive_number_of(current_drive_letter). The reads give sector_buffer a fresh string of
 // the request's size (blanks) before the request; sector_buffer keeps whatever the service
 // left in it after a failure.
 //

@@ -21,7 +21,6 @@ namespace drive_reports {
 namespace {
 
 constexpr int32_t kCluster = 1;
-constexpr int32_t kDecimalDigits = 2;
 constexpr char kArrow = 26, kDoubleArrow = 29;
 constexpr int32_t kClusterField = 8, kSectorField = 7;
 
@@ -30,7 +29,7 @@ bool read_layout() {
   auto& d = disk::vars();
   auto& r = vars();
   d.current_sector = 0;
-  disk::read_sectors_512(toolbox::vars().current_drive_letter - 64, 1);
+  disk::read_sectors_512(toolbox::drive_number_of(toolbox::vars().current_drive_letter), 1);
   if (!d.read_ok) return false;
   disk::read_boot_parameters_strict();
   if (!d.read_ok || !disk::cluster_size_usable()) return false;
@@ -99,7 +98,7 @@ void convert_cluster_sector() {
   const int32_t choice = t.dialog_choice;
   prepare_converter_prompt(" - Cluster/Sector");
   t.input_text.clear();
-  t.input_mode = kDecimalDigits;
+  t.input_mode = toolbox::InputMode::kDecimalDigits;
   if (choice == kCluster) cluster_to_sector();
   else sector_to_cluster();
 }

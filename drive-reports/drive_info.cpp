@@ -23,7 +23,6 @@ namespace drive_reports {
 namespace {
 
 constexpr int kChannel = 3;
-constexpr int32_t kScreen = 1, kPrinter = 2, kFile = 3;
 using platform::WriteMode;
 constexpr int32_t kFirstRow = 4;      // the items on the rows 4 to 20 of 16 pixels
 constexpr int32_t kValueColumn = 28;  // the values from column 28 (x 224)
@@ -37,7 +36,7 @@ struct Item {
   std::string file_value;
 };
 
-std::string letter_text() { return std::string(1, static_cast<char>(toolbox::vars().current_drive_letter)); }
+std::string letter_text() { return toolbox::drive_letter_text(toolbox::vars().current_drive_letter); }
 
 std::array<Item, 17> report_items() {
   const auto& d = disk::vars();
@@ -125,7 +124,7 @@ void show_drive_info() {
   auto& t = toolbox::vars();
   auto& d = disk::vars();
   clear_screen();
-  t.drive_number = t.current_drive_letter - 64;
+  t.drive_number = toolbox::drive_number_of(t.current_drive_letter);
   vars().drive_kind = toolbox::get_drive_kind();
   if (vars().drive_kind == "removeable" && !ask_insert_disk(t.current_drive_letter)) return;
   d.current_sector = 0;
@@ -134,9 +133,9 @@ void show_drive_info() {
     disk::read_boot_parameters();
     derive_report_values();
     switch (t.output_device) {
-      case kScreen: show_report_on_screen(); break;
-      case kPrinter: print_report(); break;
-      case kFile: file_report(); break;
+      case toolbox::OutputDevice::kScreen: show_report_on_screen(); break;
+      case toolbox::OutputDevice::kPrinter: print_report(); break;
+      case toolbox::OutputDevice::kDisk: file_report(); break;
     }
   }
   clear_screen();

@@ -1,12 +1,13 @@
 // drive-info: the boot-sector parameters, size and free space of a drive, on the screen,
 // the printer or in a file.
 #include "drive-reports/drive_info.h"
+#include "drive-reports/frames.h"
 #include "platform/program.h"
 #include "toolbox/frame.h"
 
 namespace {
 
-void drive_info_main() { toolbox::run_frame(toolbox::frames::kDriveInfo, {.job = &drive_reports::run_drive_info}); }
+void drive_info_main() { toolbox::run_frame(drive_reports::frames::kDriveInfo, {.job = &drive_reports::run_drive_info}); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 // free-space: the free space of a drive chosen on a compact panel of drive buttons.
+#include "drive-reports/frames.h"
 #include "drive-reports/free_space.h"
 #include "platform/program.h"
 #include "toolbox/frame.h"
@@ -6,7 +7,7 @@
 namespace {
 
 void free_space_main() {
-  toolbox::run_frame(toolbox::frames::kFreeSpace,
+  toolbox::run_frame(drive_reports::frames::kFreeSpace,
                      {.start_values = &drive_reports::free_space_start_values, .job = &drive_reports::show_free_space});
 }
 

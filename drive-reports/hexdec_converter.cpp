@@ -17,7 +17,6 @@
 namespace drive_reports {
 namespace {
 
-constexpr int32_t kHexDigits = 3;
 constexpr int32_t kLongestAnswer = 7;
 
 std::string upper_case(std::string text) {
@@ -39,7 +38,7 @@ void convert_hex_dec() {
   prepare_converter_prompt(" - HEX\\DEC");
   t.input_prompt = "Enter value to convert: ";
   t.input_max_length = kLongestAnswer;
-  t.input_mode = kHexDigits;
+  t.input_mode = toolbox::InputMode::kHexDigits;
   t.input_text.clear();
   r.answer = toolbox::input_line();
   platform::clear_screen(t.color_background);

@@ -1,4 +1,5 @@
 // hexdec-converter: one number between decimal and hexadecimal.
+#include "drive-reports/frames.h"
 #include "drive-reports/hexdec_converter.h"
 #include "platform/program.h"
 #include "toolbox/frame.h"
@@ -6,7 +7,7 @@
 namespace {
 
 void hexdec_converter_main() {
-  toolbox::run_frame(toolbox::frames::kHexDecConverter, {.job = &drive_reports::convert_hex_dec});
+  toolbox::run_frame(drive_reports::frames::kHexDecConverter, {.job = &drive_reports::convert_hex_dec});
 }
 
 }  // namespace

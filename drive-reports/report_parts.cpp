@@ -12,7 +12,6 @@
 namespace drive_reports {
 namespace {
 
-constexpr int32_t kAbort = 2;
 constexpr int32_t kLargestInKilobytes = 3000;
 
 }  // namespace
@@ -25,9 +24,9 @@ std::string size_to_text(int32_t bytes) {
 bool ask_insert_disk(int32_t letter) {
   auto& t = toolbox::vars();
   toolbox::sound_alarm();
-  t.alert_text = t.program_title + "||Insert a disk in Drive " + std::string(1, static_cast<char>(letter)) + "!";
+  t.alert_text = t.program_title + "||Insert a disk in Drive " + toolbox::drive_letter_text(letter) + "!";
   t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Cont|_Abort");
-  return t.dialog_choice != kAbort;
+  return t.dialog_choice != toolbox::DialogAnswer::kAbort;
 }
 
 void prepare_converter_prompt(const std::string& suffix) {

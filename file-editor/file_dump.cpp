@@ -24,7 +24,6 @@ namespace {
 constexpr int kFileChannel = 1;
 constexpr int kOutputChannel = 3;
 using platform::WriteMode;
-constexpr int32_t kDecimalDigits = 2;
 constexpr int32_t kRowBytes = 16;
 
 int32_t digit_count(int64_t n) { return static_cast<int32_t>(std::to_string(n).size()); }
@@ -53,7 +52,7 @@ void draw_dump_heading() {
   platform::set_colors(t.color_light, t.color_background);
   t.input_x = t.char_width;
   t.input_max_length = digit_count(file_length);
-  t.input_mode = kDecimalDigits;
+  t.input_mode = toolbox::InputMode::kDecimalDigits;
   platform::draw_text(t.input_x, t.screen_height - 3 * t.char_height,
                       "FILE DUMP: " + browser::vars().entry_name + "  (file length: " + std::to_string(file_length) +
                           " bytes)");

@@ -5,6 +5,7 @@
 #include "browser/state.h"
 #include "file-editor/file_dump.h"
 #include "file-editor/file_window.h"
+#include "file-editor/frames.h"
 #include "file-editor/state.h"
 #include "platform/dialogs.h"
 #include "platform/screen.h"
@@ -17,21 +18,19 @@
 namespace file_editor {
 namespace {
 
-constexpr int32_t kScreen = 1, kPrinter = 2, kDisk = 3;
-
 
 void process_chosen_file() {
   if (refuse_too_large_file()) return;
   switch (toolbox::vars().output_device) {
-    case kScreen:
+    case toolbox::OutputDevice::kScreen:
       edit_file();
       break;
-    case kPrinter:
+    case toolbox::OutputDevice::kPrinter:
       if (!ask_file_dump_range()) return;
       vars().output_to_printer = true;
       dump_file();
       break;
-    case kDisk:
+    case toolbox::OutputDevice::kDisk:
       // The dumped file itself is refused: writing the dump would empty it before it is read.
       if (!toolbox::ask_output_file_plain(chosen_file()) || !ask_file_dump_range()) return;
       vars().output_to_printer = false;
@@ -63,7 +62,7 @@ void choose_and_process_file() {
 }
 
 void file_editor_main() {
-  toolbox::run_frame(toolbox::frames::kFileEditor,
+  toolbox::run_frame(file_editor::frames::kFileEditor,
                      {.start_values = &set_browser_start_values, .job = &choose_and_process_file});
 }
 

@@ -26,7 +26,6 @@ constexpr int kFileChannel = 1;
 constexpr int32_t kWindowBytes = 512;
 constexpr int32_t kRowBytes = 16;
 constexpr int32_t kLastWindowRow = 31;
-constexpr int kCont = 1;
 
 // A step back below 0 rings the bell, and so does a step forward past file_length - w,
 // w being the window_length of the window shown before the move; the load brings the
@@ -127,7 +126,7 @@ void write_file_window() {
   toolbox::sound_alarm();
   t.alert_text = t.program_title + "||Write File ... |Be Careful! This is permanent.";
   t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Cont|_Abort");
-  if (t.dialog_choice != kCont) return;
+  if (t.dialog_choice != toolbox::DialogAnswer::kCont) return;
   try {
     platform::open_channel(kFileChannel, 'u', chosen_file());
     platform::seek_channel(kFileChannel, e.view_offset);

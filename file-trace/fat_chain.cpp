@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kSectorBytes = 512;
 
-std::string drive_letter_text() { return std::string(1, static_cast<char>(toolbox::vars().current_drive_letter)); }
+std::string drive_letter_text() { return toolbox::drive_letter_text(toolbox::vars().current_drive_letter); }
 
 // `count` bytes of the FAT from byte `offset`, or nothing when they lie outside the
 // loaded FAT. A stored FAT is fetched block by block; the block of `offset` is left in

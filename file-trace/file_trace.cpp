@@ -11,6 +11,7 @@
 #include "disk/sector_access.h"
 #include "disk/state.h"
 #include "file-trace/fat_chain.h"
+#include "file-trace/frames.h"
 #include "file-trace/path_walk.h"
 #include "file-trace/state.h"
 #include "file-trace/trace_output.h"
@@ -151,7 +152,7 @@ void clean_up_fat_blocks() {
 }
 
 void file_trace_main() {
-  toolbox::run_frame(toolbox::frames::kFileTrace,
+  toolbox::run_frame(file_trace::frames::kFileTrace,
                      {.start_values = &set_trace_start_values, .job = &trace_file_sectors, .cleanup = &clean_up_fat_blocks});
 }
 

@@ -2,7 +2,7 @@
 // reads the boot sector and the first FAT of the file's drive, walks the file's path to
 // its first cluster, follows the cluster chain and shows, prints or saves the sectors.
 //
-//   void file_trace_main() { toolbox::run_frame(toolbox::frames::kFileTrace, {...}); }
+//   void file_trace_main() { toolbox::run_frame(file_trace::frames::kFileTrace, {...}); }
 #pragma once
 
 namespace file_trace {

@@ -12,6 +12,7 @@
 #include "disk/state.h"
 #include "file-trace/fat_chain.h"
 #include "file-trace/file_trace.h"
+#include "file-trace/frames.h"
 #include "file-trace/path_walk.h"
 #include "file-trace/state.h"
 #include "toolbox/frame.h"
@@ -257,7 +258,7 @@ TraceMachine::TraceMachine(const std::string& script, const Options& extra)
     : ToolboxMachine(script, with_extra(TraceDisks::get().drive_options(), extra)) {
   disk::reset_vars();
   reset_vars();
-  toolbox::start_frame(toolbox::frames::kFileTrace, &set_trace_start_values);
+  toolbox::start_frame(file_trace::frames::kFileTrace, &set_trace_start_values);
 }
 
 bool load_and_walk(const std::string& path) {

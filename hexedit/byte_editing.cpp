@@ -20,7 +20,6 @@ namespace hexedit {
 namespace {
 
 using platform::WriteMode;
-constexpr int kPrintable = 1, kDecimalDigits = 2, kHexDigits = 3;
 constexpr int32_t kLastAddress = 1114111;  // 10FFFFh, the top of the real-mode address space
 
 // The line input on the prompt line of the prompt box at x (488 or 492); the answer goes
@@ -81,17 +80,17 @@ void edit_byte(bool value_pane) {
   highlight_byte(static_cast<uint8_t>(e.edit_buffer[k]));
   if (value_pane) {
     const bool hex = t.output_hex == 1;
-    ask(488, hex ? "New Value: $" : "New Value: ", hex ? 2 : 3, hex ? kHexDigits : kDecimalDigits);
+    ask(488, hex ? "New Value: $" : "New Value: ", hex ? 2 : 3, hex ? toolbox::InputMode::kHexDigits : toolbox::InputMode::kDecimalDigits);
     if (hex) e.input_answer = "$" + e.input_answer;
     if (toolbox::check_number_hotkey(e.input_answer, 0, 255)) store_byte(k, t.accepted_number);
   } else {
-    ask(488, "New CHR$: ", 1, kPrintable);
+    ask(488, "New CHR$: ", 1, toolbox::InputMode::kPrintable);
     if (!e.input_answer.empty()) store_byte(k, static_cast<uint8_t>(e.input_answer[0]));
   }
 }
 
 void goto_byte() {
-  ask(492, "Goto Byte:", 7, kHexDigits);
+  ask(492, "Goto Byte:", 7, toolbox::InputMode::kHexDigits);
   if (toolbox::check_number_hotkey(vars().input_answer, 0, kLastAddress))
     vars().view_offset = toolbox::vars().accepted_number;
   draw_prompt_box();
@@ -99,14 +98,14 @@ void goto_byte() {
 
 void goto_sector() {
   auto& e = vars();
-  ask(488, "Goto Sector:", static_cast<int32_t>(std::to_string(e.total_sectors).size()), kHexDigits);
+  ask(488, "Goto Sector:", static_cast<int32_t>(std::to_string(e.total_sectors).size()), toolbox::InputMode::kHexDigits);
   if (toolbox::check_number(e.input_answer, 0, e.total_sectors)) e.current_sector = toolbox::vars().accepted_number;
   draw_prompt_box();
 }
 
 void convert_number() {
   auto& t = toolbox::vars();
-  ask(492, "Convert: ", 7, kHexDigits);
+  ask(492, "Convert: ", 7, toolbox::InputMode::kHexDigits);
   const std::string& answer = vars().input_answer;
   if (answer.empty()) {
     platform::bell();

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kChannel = 3;
 using platform::WriteMode;
-constexpr int kDecimalDigits = 2;
 constexpr int32_t kAddressSpace = 1114112;  // 110000h bytes of real-mode memory
 constexpr char kSavedMark = static_cast<char>(249);
 
@@ -103,7 +102,7 @@ void ask_count(const std::string& prompt, int32_t max_length) {
   auto& t = toolbox::vars();
   t.input_prompt = prompt;
   t.input_max_length = max_length;
-  t.input_mode = kDecimalDigits;
+  t.input_mode = toolbox::InputMode::kDecimalDigits;
   vars().input_answer = toolbox::input_line();
 }
 

@@ -11,14 +11,12 @@
 namespace hexedit {
 namespace {
 
-constexpr int kAnswerNo = 2;
-
 void flash(const Rect& r) { toolbox::flash_button(r.x1, r.y1, r.x2, r.y2); }
 
 // A move by key or mouse.
 void move_window(Control control, const EditorActions& actions) {
   confirm_discard_changes();
-  if (toolbox::vars().dialog_choice == kAnswerNo) return;
+  if (toolbox::vars().dialog_choice == toolbox::DialogAnswer::kNo) return;
   vars().data_modified = false;
   actions.move(control);
   load_window(actions);
@@ -44,7 +42,7 @@ void load_window(const EditorActions& actions) {
 bool leave_editor(const Rect& flash_rect) {
   flash(flash_rect);
   confirm_discard_changes();
-  if (toolbox::vars().dialog_choice == kAnswerNo) return false;
+  if (toolbox::vars().dialog_choice == toolbox::DialogAnswer::kNo) return false;
   vars().quit_requested = true;
   vars().data_modified = false;
   return true;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "launchers/frames.h"
 #include "launchers/state.h"
 #include "launchers/tool_config.h"
 #include "platform/exec.h"
@@ -137,7 +138,7 @@ void set_format_start_values() { vars().color_format_panel = 12; }
 }  // namespace
 
 void disk_format_main() {
-  toolbox::run_frame(toolbox::frames::kDiskFormat, {.start_values = &set_format_start_values, .job = &format_dialog});
+  toolbox::run_frame(launchers::frames::kDiskFormat, {.start_values = &set_format_start_values, .job = &format_dialog});
 }
 
 void format_dialog() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "launchers/frames.h"
 #include "launchers/state.h"
 #include "launchers/tool_config.h"
 #include "platform/dialogs.h"
@@ -18,9 +19,7 @@ namespace launchers {
 namespace {
 
 constexpr int32_t kPanelX = 20, kPanelY = 20;
-constexpr int32_t kAbortAnswer = 2;
 constexpr int32_t kLabelMaxLength = 11;
-constexpr int32_t kPrintableInput = 1;
 
 void read_label_tool_path() { vars().tool_path = find_tool_path("label.exe"); }
 
@@ -30,14 +29,14 @@ void draw_label_drive_panel(int32_t x, int32_t y) {
   toolbox::draw_drive_panel_hotkeys(x, y);
 }
 
-std::string drive_letter() { return std::string(1, static_cast<char>(toolbox::vars().current_drive_letter)); }
+std::string drive_letter() { return toolbox::drive_letter_text(toolbox::vars().current_drive_letter); }
 
 // FALSE when the user aborts at the insert-disk question; Esc goes on.
 bool disk_inserted() {
   auto& t = toolbox::vars();
   t.alert_text = t.program_title + "||Insert a disk in Drive " + drive_letter() + "!";
   t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Cont|_Abort");
-  return t.dialog_choice != kAbortAnswer;
+  return t.dialog_choice != toolbox::DialogAnswer::kAbort;
 }
 
 // The label field at the foot of the screen; Esc only clears it, Enter ends it.
@@ -52,7 +51,7 @@ std::string ask_label() {
                       t.program_title + " - Drive " + drive_letter());
   t.input_x = t.char_width;
   t.input_y = t.screen_height - 2 * t.char_height;
-  t.input_mode = kPrintableInput;
+  t.input_mode = toolbox::InputMode::kPrintable;
   t.input_max_length = kLabelMaxLength;
   t.input_text.clear();
   t.input_prompt = "  Enter max 11 CHR$ (none for old label): ";
@@ -62,7 +61,7 @@ std::string ask_label() {
 }  // namespace
 
 void disk_label_main() {
-  toolbox::run_frame(toolbox::frames::kDiskLabel, {.start_values = &read_label_tool_path, .job = &label_disk});
+  toolbox::run_frame(launchers::frames::kDiskLabel, {.start_values = &read_label_tool_path, .job = &label_disk});
 }
 
 void label_disk() {
@@ -72,7 +71,7 @@ void label_disk() {
   if (!tool_path_exists_or_alert()) return;
   toolbox::choose_drive(kPanelX, kPanelY, &draw_label_drive_panel);
   if (t.current_drive_letter == 0) return;
-  t.drive_number = t.current_drive_letter - 64;
+  t.drive_number = toolbox::drive_number_of(t.current_drive_letter);
   v.drive_kind = toolbox::get_drive_kind();
   if (v.drive_kind == "removeable" && !disk_inserted()) return;
   v.input_answer = ask_label();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "launchers/archive_actions.h"
+#include "launchers/frames.h"
 #include "launchers/state.h"
 #include "launchers/tool_config.h"
 #include "platform/console.h"
@@ -117,7 +118,7 @@ void wait_for_key_or_button() {
 }  // namespace
 
 void run_zip_main() {
-  toolbox::run_frame(toolbox::frames::kRunZip, {.start_values = &read_tool_paths, .job = &choose_archive_action});
+  toolbox::run_frame(launchers::frames::kRunZip, {.start_values = &read_tool_paths, .job = &choose_archive_action});
 }
 
 int32_t popup_menu_at_mouse(const std::string& item_list) {

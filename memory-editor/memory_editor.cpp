@@ -5,6 +5,7 @@
 #include "hexedit/editor_loop.h"
 #include "hexedit/editor_screen.h"
 #include "hexedit/state.h"
+#include "memory-editor/frames.h"
 #include "memory-editor/memory_window.h"
 #include "memory-editor/state.h"
 #include "platform/numbers.h"
@@ -26,8 +27,6 @@ constexpr int32_t kLastAddress = kMemoryEnd - 1;   // 10FFFFh, the End key's tar
 constexpr int32_t kForwardWarning = 0xFFE00;       // windows past it reach beyond 1 MB
 constexpr int32_t kWindowBytes = 512;
 constexpr int32_t kLastWindowRow = 31;
-constexpr int32_t kDecimalDigits = 2;
-constexpr int32_t kScreen = 1, kPrinter = 2, kDisk = 3;
 const char* const kDumpTitle = "Memory Dump";
 
 // A step back below 0 rings the bell, a step forward past FFE00h sounds the alarm; either
@@ -87,7 +86,7 @@ bool ask_start_byte() {
   t.input_text = "0";
   t.input_prompt = t.program_title + "    Enter a START byte: ";
   t.input_max_length = 7;
-  t.input_mode = kDecimalDigits;
+  t.input_mode = toolbox::InputMode::kDecimalDigits;
   hexedit::vars().input_answer = toolbox::input_line();
   if (!toolbox::check_number_hotkey(hexedit::vars().input_answer, 0, kLastAddress)) return false;
   hexedit::vars().view_offset = t.accepted_number;
@@ -112,9 +111,9 @@ void run_memory_editor() {
   if (ask_start_byte()) {
     platform::clear_screen(t.color_background);
     switch (t.output_device) {
-      case kScreen: run_editor(); break;
-      case kPrinter: print_memory_dump(); break;
-      case kDisk: save_memory_dump(); break;
+      case toolbox::OutputDevice::kScreen: run_editor(); break;
+      case toolbox::OutputDevice::kPrinter: print_memory_dump(); break;
+      case toolbox::OutputDevice::kDisk: save_memory_dump(); break;
       default: break;
     }
   }
@@ -122,7 +121,7 @@ void run_memory_editor() {
 }
 
 void memory_editor_main() {
-  toolbox::run_frame(toolbox::frames::kMemoryEditor, {.job = &run_memory_editor});
+  toolbox::run_frame(memory_editor::frames::kMemoryEditor, {.job = &run_memory_editor});
 }
 
 }  // namespace memory_editor

@@ -16,7 +16,6 @@ namespace {
 constexpr int32_t kWindowBytes = 512;
 constexpr int32_t kRowBytes = 16;
 constexpr int32_t kPieceRows = 1024;  // 16 KB a piece, well within one string
-constexpr int kCont = 1;
 
 }  // namespace
 
@@ -39,7 +38,7 @@ void write_memory_window() {
   toolbox::sound_alarm();
   t.alert_text = t.program_title + "||Write Memory ...Be Careful!|This can be disasterous.";
   t.dialog_choice = platform::alert_box(platform::kIconStop, t.alert_text, 1, "_Cont|_Abort");
-  if (t.dialog_choice != kCont) {
+  if (t.dialog_choice != toolbox::DialogAnswer::kCont) {
     platform::bell();
     return;
   }

@@ -2,13 +2,14 @@
 // disk area it lies in named, changed byte by byte and written back after a question; or
 // a run of sectors dumped to the printer or a text file.
 #include "platform/program.h"
+#include "sector-editor/frames.h"
 #include "sector-editor/sector_editor.h"
 #include "toolbox/frame.h"
 
 namespace {
 
 void sector_editor_main() {
-  toolbox::run_frame(toolbox::frames::kSectorEditor, {.job = &sector_editor::run_sector_editor});
+  toolbox::run_frame(sector_editor::frames::kSectorEditor, {.job = &sector_editor::run_sector_editor});
 }
 
 }  // namespace

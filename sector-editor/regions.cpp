@@ -12,8 +12,6 @@
 namespace sector_editor {
 namespace {
 
-constexpr int kCont = 1;
-
 const char* region_of(int32_t sector) {
   const auto& d = disk::vars();
   if (sector < d.reserved_sectors) return "(Boot)";
@@ -45,7 +43,7 @@ void write_sector() {
   t.alert_text = t.program_title + "||Write Sector " + std::to_string(e.current_sector) +
                  " ... |Be Careful! This is permanent.";
   t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Cont|_Abort");
-  if (t.dialog_choice != kCont) {
+  if (t.dialog_choice != toolbox::DialogAnswer::kCont) {
     platform::bell();
     return;
   }

@@ -23,11 +23,8 @@ namespace sector_editor {
 namespace {
 
 constexpr int32_t kPanelX = 20, kPanelY = 20;
-constexpr int kAbort = 2;
-constexpr int kDecimalDigits = 2;
-enum Device : int32_t { kScreen = 1, kPrinter = 2, kDisk = 3 };
 
-std::string drive_letter() { return std::string(1, static_cast<char>(toolbox::vars().current_drive_letter)); }
+std::string drive_letter() { return toolbox::drive_letter_text(toolbox::vars().current_drive_letter); }
 
 // The last sector's number, kept within 32 bits for a nonsensical sector count.
 int32_t last_sector() {
@@ -38,9 +35,9 @@ void clear_whole_screen() { platform::clear_screen(toolbox::vars().color_backgro
 
 void dispatch_on_output_device() {
   switch (toolbox::vars().output_device) {
-    case kScreen: return edit_sectors();
-    case kPrinter: return print_sector_run();
-    case kDisk: return save_sector_run();
+    case toolbox::OutputDevice::kScreen: return edit_sectors();
+    case toolbox::OutputDevice::kPrinter: return print_sector_run();
+    case toolbox::OutputDevice::kDisk: return save_sector_run();
     default: return;
   }
 }
@@ -51,12 +48,12 @@ bool choose_sector_drive() {
   auto& t = toolbox::vars();
   toolbox::choose_drive(kPanelX, kPanelY);
   if (t.current_drive_letter == 0) return false;
-  t.drive_number = t.current_drive_letter - 64;
+  t.drive_number = toolbox::drive_number_of(t.current_drive_letter);
   vars().drive_kind = toolbox::get_drive_kind();
   if (vars().drive_kind != "removeable") return true;
   t.alert_text = t.program_title + "||Insert a disk in Drive " + drive_letter() + "!";
   t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Cont|_Abort");
-  return t.dialog_choice != kAbort;
+  return t.dialog_choice != toolbox::DialogAnswer::kAbort;
 }
 
 bool read_drive_layout() {
@@ -76,7 +73,7 @@ bool ask_start_sector() {
   auto& e = hexedit::vars();
   hexedit::prepare_foot_prompt();
   t.input_text = "0";
-  t.input_mode = kDecimalDigits;
+  t.input_mode = toolbox::InputMode::kDecimalDigits;
   t.input_max_length = static_cast<int32_t>(std::to_string(e.total_sectors).size());
   t.input_prompt = t.program_title + " - Drive " + drive_letter() + "  START sector (between 0 & " +
                    std::to_string(last_sector()) + "): ";

@@ -23,8 +23,6 @@
 namespace sector_tools {
 namespace {
 
-constexpr int32_t kContinue = 1;
-
 void draw_copier_panel(int32_t x, int32_t y) { toolbox::draw_drive_panel_with_mode(x, y, vars().direction_text); }
 
 // The drive panel for the source ("Read") or the destination ("Write"); the chosen
@@ -58,7 +56,7 @@ bool confirm(const std::string& message) {
   toolbox::sound_alarm();
   t.alert_text = t.program_title + "||" + message;
   t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Cont|_Abort");
-  return t.dialog_choice == kContinue;
+  return t.dialog_choice == toolbox::DialogAnswer::kCont;
 }
 
 bool choose_source_range() {
@@ -68,7 +66,7 @@ bool choose_source_range() {
   toolbox::sound_alarm();
   s.source_drive_letter = choose_copier_drive("Read");
   if (s.source_drive_letter == 0) return false;
-  if (!read_boot_sector(s.source_drive_letter - 64) || !disk::cluster_size_usable()) return false;
+  if (!read_boot_sector(toolbox::drive_number_of(s.source_drive_letter)) || !disk::cluster_size_usable()) return false;
   s.source_bytes_per_sector = d.bytes_per_sector;
   s.source_sectors_per_cluster = d.sectors_per_cluster;
   s.max_sectors = ((s.free_block_size / s.source_bytes_per_sector) / 16) * 16;
@@ -83,7 +81,7 @@ bool choose_destination() {
   toolbox::sound_alarm();
   s.destination_drive_letter = choose_copier_drive("Write");
   if (s.destination_drive_letter == 0) return false;
-  if (!read_boot_sector(s.destination_drive_letter - 64)) return false;
+  if (!read_boot_sector(toolbox::drive_number_of(s.destination_drive_letter))) return false;
   s.destination_bytes_per_sector = disk::vars().bytes_per_sector;
   show_title_line(t.program_title + " - " + s.direction_text);
   prepare_sector_input();
@@ -101,7 +99,7 @@ bool choose_destination() {
 bool read_phase() {
   auto& s = vars();
   auto& d = disk::vars();
-  const int32_t source = s.source_drive_letter - 64;
+  const int32_t source = toolbox::drive_number_of(s.source_drive_letter);
   const int32_t unit = read_unit();
   s.copied_bytes = 0;
   d.bytes_per_sector = s.source_bytes_per_sector;
@@ -133,7 +131,7 @@ std::string next_destination_sector() {
   const int32_t left = s.copied_bytes - s.written_bytes;
   if (left >= size)
     return platform::read_block(s.copy_buffer, static_cast<uint32_t>(s.written_bytes), static_cast<size_t>(size));
-  disk::read_sectors(s.destination_drive_letter - 64, 1);
+  disk::read_sectors(toolbox::drive_number_of(s.destination_drive_letter), 1);
   std::string sector = d.sector_buffer;
   sector.resize(static_cast<size_t>(size), ' ');
   sector.replace(0, static_cast<size_t>(left),
@@ -144,7 +142,7 @@ std::string next_destination_sector() {
 void write_phase() {
   auto& s = vars();
   auto& d = disk::vars();
-  const int32_t destination = s.destination_drive_letter - 64;
+  const int32_t destination = toolbox::drive_number_of(s.destination_drive_letter);
   const int32_t count = destination_count();
   s.written_bytes = 0;
   d.bytes_per_sector = s.destination_bytes_per_sector;

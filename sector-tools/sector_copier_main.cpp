@@ -2,6 +2,7 @@
 // to another drive, through one large memory block.
 #include "disk/progress.h"
 #include "platform/program.h"
+#include "sector-tools/frames.h"
 #include "sector-tools/sector_copier.h"
 #include "toolbox/frame.h"
 
@@ -13,7 +14,7 @@ void copier_job() {
 }
 
 void sector_copier_main() {
-  toolbox::run_frame(toolbox::frames::kSectorCopier, {.start_values = &disk::set_progress_start_values,
+  toolbox::run_frame(sector_tools::frames::kSectorCopier, {.start_values = &disk::set_progress_start_values,
                                                       .job = &copier_job,
                                                       .cleanup = &sector_tools::release_copy_buffer});
 }

@@ -20,7 +20,6 @@
 namespace sector_tools {
 namespace {
 
-constexpr int32_t kScreen = 1, kPrinter = 2, kDisk = 3;
 constexpr char kFileMark = static_cast<char>(249);
 constexpr int32_t kViewerWindow = 1;
 
@@ -29,8 +28,8 @@ constexpr size_t kValueWidth = 4;
 
 char character_of(uint8_t b, int32_t device) {
   switch (device) {
-    case kPrinter: return b < 32 ? '.' : static_cast<char>(b);
-    case kDisk: return b == 9 || b == 10 || b == 11 || b == 13 ? kFileMark : static_cast<char>(b);
+    case toolbox::OutputDevice::kPrinter: return b < 32 ? '.' : static_cast<char>(b);
+    case toolbox::OutputDevice::kDisk: return b == 9 || b == 10 || b == 11 || b == 13 ? kFileMark : static_cast<char>(b);
     default: return static_cast<char>(b);
   }
 }
@@ -104,7 +103,7 @@ void dump_sectors() {
   toolbox::sound_alarm();
   toolbox::choose_drive();
   if (t.current_drive_letter == 0) return;
-  const int32_t drive = t.current_drive_letter - 64;
+  const int32_t drive = toolbox::drive_number_of(t.current_drive_letter);
   if (!read_boot_sector(drive)) return;
   measure_memory_limit();
   show_title_line(t.program_title + "    [max sec: " + std::to_string(s.max_sectors) + "]");
@@ -114,9 +113,9 @@ void dump_sectors() {
   s.dump_header = "Sectors " + std::to_string(s.start_sector) + "-" + std::to_string(s.end_sector) + " from Drive " +
                   drive_letter_text(t.current_drive_letter);
   switch (t.output_device) {
-    case kScreen: return view_sector_dump(kViewerWindow);
-    case kPrinter: return print_sector_dump();
-    case kDisk: return save_sector_dump();
+    case toolbox::OutputDevice::kScreen: return view_sector_dump(kViewerWindow);
+    case toolbox::OutputDevice::kPrinter: return print_sector_dump();
+    case toolbox::OutputDevice::kDisk: return save_sector_dump();
   }
 }
 

@@ -3,6 +3,7 @@
 #include "disk/progress.h"
 #include "disk/state.h"
 #include "platform/program.h"
+#include "sector-tools/frames.h"
 #include "sector-tools/sector_dump.h"
 #include "toolbox/frame.h"
 
@@ -17,7 +18,7 @@ void start_values() {
 }
 
 void sector_dump_main() {
-  toolbox::run_frame(toolbox::frames::kSectorDump, {.start_values = &start_values, .job = &sector_tools::dump_sectors});
+  toolbox::run_frame(sector_tools::frames::kSectorDump, {.start_values = &start_values, .job = &sector_tools::dump_sectors});
 }
 
 }  // namespace

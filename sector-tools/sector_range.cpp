@@ -14,7 +14,6 @@
 namespace sector_tools {
 namespace {
 
-constexpr int32_t kDecimalDigits = 2;
 constexpr int16_t kBootSectorSize = 512;
 
 // One prompt of the dialogue: the text proposed, the prompt, the check from low to the
@@ -49,7 +48,7 @@ void prepare_sector_input() {
   auto& t = toolbox::vars();
   toolbox::prepare_foot_input();
   t.input_text = "0";
-  t.input_mode = kDecimalDigits;
+  t.input_mode = toolbox::InputMode::kDecimalDigits;
   t.input_max_length = decimal_digits(disk::vars().total_sectors);
 }
 
@@ -80,7 +79,5 @@ bool range_within_limit(const std::string& verb) {
 }
 
 int32_t decimal_digits(int32_t n) { return static_cast<int32_t>(std::to_string(n).size()); }
-
-std::string drive_letter_text(int32_t letter) { return std::string(1, static_cast<char>(letter)); }
 
 }  // namespace sector_tools

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "toolbox/state.h"
+
 namespace sector_tools {
 
 // The screen cleared, then `title` in shadowed text at (char_width, screen_height - 4 x
@@ -40,7 +42,6 @@ bool range_within_limit(const std::string& verb);
 // The decimal digits of a number ("2880" has 4).
 int32_t decimal_digits(int32_t n);
 
-// The letter of a letter code (65 = "A") as a one-character text.
-std::string drive_letter_text(int32_t letter);
+using toolbox::drive_letter_text;
 
 }  // namespace sector_tools

@@ -1,13 +1,14 @@
 // sector-wipe: a range of logical sectors overwritten with a fill byte.
 #include "disk/progress.h"
 #include "platform/program.h"
+#include "sector-tools/frames.h"
 #include "sector-tools/sector_wipe.h"
 #include "toolbox/frame.h"
 
 namespace {
 
 void sector_wipe_main() {
-  toolbox::run_frame(toolbox::frames::kSectorWipe,
+  toolbox::run_frame(sector_tools::frames::kSectorWipe,
                      {.start_values = &disk::set_progress_start_values, .job = &sector_tools::wipe_sectors});
 }
 

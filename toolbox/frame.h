@@ -1,13 +1,13 @@
 // The program frame: the one body that every program's main runs around its job.
 //
-//   void body() { toolbox::run_frame(toolbox::frames::kSectorEditor, {.job = &run_sector_editor}); }
+//   void body() { toolbox::run_frame(sector_editor::frames::kSectorEditor, {.job = &run_sector_editor}); }
 //   int main(int argc, char** argv) { return platform::run_program(argc, argv, &body); }
 //
 // The frame sets the mouse pointer, graphics mode 12h and the contract variables of
 // state.h, fills the dialog colour pairs, takes the start drive (and directory), lists
 // the drives that exist, asks the output questions, runs the job and closes the run.
-// What differs between the programs is data: a FrameProfile, one per program in
-// `frames` below.
+// What differs between the programs is data: a FrameProfile, one per program, kept in
+// the program's own folder (frames.h).
 #pragma once
 
 #include <array>
@@ -106,72 +106,13 @@ void list_drives();
 // Makes the drive of a letter code current (INT 21h AH=0Eh through register_block).
 void select_drive_letter(int32_t letter);
 
-// The profiles of the sixteen programs.
+// Closing steps that several programs' profiles share; each program's profile lives in
+// its own folder (frames.h).
 namespace frames {
 
 inline constexpr std::array<Closing, 4> kTextOnly = {Closing::kTextMode, Closing::kEnd, Closing::kEnd, Closing::kEnd};
 inline constexpr std::array<Closing, 4> kDriveThenText = {Closing::kStartDrive, Closing::kTextMode, Closing::kEnd,
                                                           Closing::kEnd};
-
-inline constexpr FrameProfile kFileEditor{
-    .title = "File Editor v2.0", .line_input = kSetInsert | kSetCursor | kSetEscape | kSetKeys,
-    .start_drive = StartDrive::kDirectoryForm, .drive_list = DriveList::kList, .date = true,
-    .questions = Questions::kBoth};
-inline constexpr FrameProfile kFileTrace{
-    .title = "File Trace v2.0", .line_input = kSetEscape, .start_drive = StartDrive::kDirectoryForm,
-    .drive_list = DriveList::kList, .questions = Questions::kBoth, .popup_place = PopupPlace::kCorner,
-    // The cleanup before text mode, so that its alert can be seen.
-    .closing = {Closing::kStartDrive, Closing::kCleanup, Closing::kTextMode, Closing::kEnd}};
-inline constexpr FrameProfile kSectorEditor{
-    .title = "Sector Editor v2.0", .line_input = kSetInsert | kSetCursor | kSetEscape | kSetKeys,
-    .start_drive = StartDrive::kDirectoryForm, .drive_list = DriveList::kList, .date = true,
-    .questions = Questions::kBoth};
-inline constexpr FrameProfile kSectorDump{
-    .title = "Sector Dump v2.0", .line_input = kSetCursor | kSetEscape, .start_drive = StartDrive::kDriveForm,
-    .drive_list = DriveList::kList, .drive_panel_at_20 = true, .questions = Questions::kBoth,
-    .popup_place = PopupPlace::kCorner, .cancelled_output_to_ends = true};
-inline constexpr FrameProfile kMemoryEditor{
-    .title = "Memory Editor v2.0", .line_input = kSetInsert | kSetCursor | kSetEscape | kSetKeys,
-    .questions = Questions::kBoth, .closing = kTextOnly};
-inline constexpr FrameProfile kDeleteDirectory{
-    .title = "Delete Directory", .layout = Layout::kAllWithCenter,
-    .line_input = kSetInsert | kSetCursor | kSetEscape | kSetKeys, .start_drive = StartDrive::kDirectoryForm,
-    .drive_list = DriveList::kList};
-inline constexpr FrameProfile kMakeDirectory{
-    .title = "Make Directory", .layout = Layout::kAllWithCenter,
-    .line_input = kSetInsert | kSetCursor | kSetEscape | kSetKeys, .start_drive = StartDrive::kDirectoryForm,
-    .drive_list = DriveList::kList};
-inline constexpr FrameProfile kRunZip{
-    .title = "Run ZIP v2.0", .layout = Layout::kNone, .questions = Questions::kAlarmOnly,
-    .closing = {Closing::kEnd, Closing::kEnd, Closing::kEnd, Closing::kEnd}};
-inline constexpr FrameProfile kSectorCopier{
-    .title = "Sector Copier v2.0", .line_input = kSetCursor, .start_drive = StartDrive::kDriveForm,
-    .drive_list = DriveList::kList, .drive_panel_at_20 = true,
-    .closing = {Closing::kCleanup, Closing::kTextMode, Closing::kStartDrive, Closing::kEnd}};
-inline constexpr FrameProfile kSectorWipe{
-    .title = "Sector Wipe v2.0", .line_input = kSetCursor, .start_drive = StartDrive::kDriveForm,
-    .drive_list = DriveList::kList, .drive_panel_at_20 = true};
-inline constexpr FrameProfile kDriveInfo{
-    .title = "Drive Info v2.0", .line_input = kSetEscape, .start_drive = StartDrive::kDriveForm,
-    .drive_list = DriveList::kList, .drive_panel_at_20 = true, .questions = Questions::kOutputTo,
-    .popup_place = PopupPlace::kCorner, .question_alarm = false};
-inline constexpr FrameProfile kClusterConverter{
-    .title = "Tarnwel Converter", .line_input = kSetCursor | kSetEscape, .start_drive = StartDrive::kDriveForm,
-    .drive_list = DriveList::kList, .drive_panel_at_20 = true};
-inline constexpr FrameProfile kDiskLabel{
-    .title = "Disk Label v2.0", .layout = Layout::kAllWithCenter, .line_input = kSetInsert | kSetCursor,
-    .start_drive = StartDrive::kDriveFormStartOnly, .drive_list = DriveList::kListKeepLast};
-inline constexpr FrameProfile kHexDecConverter{
-    .title = "Hex/Dec Converter v2.0", .layout = Layout::kAllButBoxSize, .line_input = kSetCursor,
-    .closing = kTextOnly};
-// Free-space sets its own colours in its start values and ends in graphics mode.
-inline constexpr FrameProfile kFreeSpace{
-    .title = "Free Space", .layout = Layout::kNone, .standard_colors = false, .dialog_colors = false,
-    .start_drive = StartDrive::kDriveFormStartOnly, .drive_list = DriveList::kList,
-    .closing = {Closing::kClearScreen, Closing::kStartDrive, Closing::kEnd, Closing::kEnd}};
-inline constexpr FrameProfile kDiskFormat{
-    .title = "Disk Format v2.0", .layout = Layout::kAllWithCenter,
-    .start_drive = StartDrive::kDriveFormStartOnly, .closing = kDriveThenText};
 
 }  // namespace frames
 

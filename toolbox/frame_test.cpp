@@ -11,6 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "drive-reports/frames.h"
+#include "file-trace/frames.h"
+#include "launchers/frames.h"
+#include "memory-editor/frames.h"
+#include "sector-editor/frames.h"
+#include "sector-tools/frames.h"
 #include "platform/dialogs.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
@@ -24,6 +30,22 @@
 
 namespace toolbox {
 namespace {
+
+// The programs' own profiles, which the frame is tried with.
+namespace frames {
+using drive_reports::frames::kDriveInfo;
+using drive_reports::frames::kFreeSpace;
+using drive_reports::frames::kHexDecConverter;
+using file_trace::frames::kFileTrace;
+using launchers::frames::kDiskFormat;
+using launchers::frames::kDiskLabel;
+using launchers::frames::kRunZip;
+using memory_editor::frames::kMemoryEditor;
+using sector_editor::frames::kSectorEditor;
+using sector_tools::frames::kSectorCopier;
+using sector_tools::frames::kSectorDump;
+using sector_tools::frames::kSectorWipe;
+}  // namespace frames
 
 using testing::alarm_count;
 

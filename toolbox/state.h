@@ -73,6 +73,29 @@ struct ProgramVars {
   std::string directory_buffer;
 };
 
+// The values of output_device: where a program's output goes.
+struct OutputDevice {
+  static constexpr int32_t kScreen = 1, kPrinter = 2, kDisk = 3;
+};
+
+// The values of input_mode: what the line input accepts.
+struct InputMode {
+  static constexpr int32_t kPrintable = 1, kDecimalDigits = 2, kHexDigits = 3, kAny = 4;
+};
+
+// The answers an alert leaves in dialog_choice: its buttons numbered from 1, 0 after Esc.
+struct DialogAnswer {
+  static constexpr int32_t kEsc = 0;
+  static constexpr int32_t kCont = 1, kAbort = 2;  // "_Cont|_Abort"
+  static constexpr int32_t kYes = 1, kNo = 2;      // "_Yes|_No"
+};
+
+// The drive_number (1 = A:) of a drive letter's character code (current_drive_letter).
+constexpr int32_t drive_number_of(int32_t letter) { return letter - 64; }
+
+// A drive letter's character code as a text of that one letter ("A").
+inline std::string drive_letter_text(int32_t letter) { return std::string(1, static_cast<char>(letter)); }
+
 // The program's one instance.
 ProgramVars& vars();
 

@@ -58,14 +58,14 @@ std::string get_current_directory() {
   // DOS gives the directory without the drive and the leading "\".
   std::string directory = v.directory_buffer.substr(0, v.directory_buffer.find('\0'));
   if (!directory.empty() && directory[0] == '\\') directory.erase(0, 1);
-  std::string t = std::string(1, static_cast<char>(v.current_drive_letter)) + ":\\" + directory;
+  std::string t = drive_letter_text(v.current_drive_letter) + ":\\" + directory;
   if (t.back() != '\\') t += '\\';
   return t;
 }
 
 std::string get_drive_kind() { return drive_kind_of(vars().drive_number); }
 
-std::string get_drive_kind_by_letter() { return drive_kind_of(vars().current_drive_letter - 64); }
+std::string get_drive_kind_by_letter() { return drive_kind_of(drive_number_of(vars().current_drive_letter)); }
 
 bool is_printer_ready() {
   uint32_t port = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "memory-editor/frames.h"
 #include "platform/backend/png.h"
 #include "platform/font.h"
 #include "platform/record.h"
@@ -44,7 +45,7 @@ ToolboxMachine::ToolboxMachine(const std::string& script,
                                const std::vector<std::pair<std::string, std::string>>& options)
     : shots_(fresh_shots_dir()), session_(script, with_shots(options, shots_)) {
   reset_vars();
-  start_frame(frames::kMemoryEditor);
+  start_frame(memory_editor::frames::kMemoryEditor);
 }
 
 ToolboxMachine::~ToolboxMachine() {

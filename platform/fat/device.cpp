@@ -115,12 +115,12 @@ VolumePlacement place_volume(const std::string& image_path) {
   ImageDevice image;
   uint8_t sector[512];
   if (!image.open(image_path, 0, 512, true) || image.read(0, 1, sector) != DeviceStatus::kOk) return placement;
-  if (!layout::plausible_parameter_block(sector) && load_u16(sector + layout::kSignature) == 0xAA55) {
+  if (!layout::plausible_parameter_block(sector) && load_u16(sector + layout::kSignature) == layout::kSignatureValue) {
     for (int i = 0; i < 4; ++i) {
       const uint8_t* entry = sector + layout::kPartitionTable + i * layout::kPartitionEntrySize;
       const uint8_t type = entry[layout::kPartitionType];
       const uint32_t start = load_u32(entry + layout::kPartitionStart);
-      if ((type == 0x01 || type == 0x04 || type == 0x06 || type == 0x0E) && start != 0) {
+      if (layout::is_fat_partition(type) && start != 0) {
         placement.offset = uint64_t{start} * 512;
         break;
       }

@@ -206,7 +206,7 @@ Result parent_of(Volume& volume, uint32_t cluster, uint32_t& parent) {
   uint8_t* entry = nullptr;
   if (end) return Result::kCorrupt;
   if (const Result r = entry_bytes(volume, place, entry); r != Result::kOk) return r;
-  if (std::memcmp(entry, "..         ", 11) != 0) return Result::kCorrupt;
+  if (std::memcmp(entry, layout::kDotDotName, 11) != 0) return Result::kCorrupt;
   parent = load_u16(entry + layout::kEntryCluster);
   return Result::kOk;
 }
@@ -470,7 +470,7 @@ Result rename(Volume& volume, std::string_view from, std::string_view to) {
     uint8_t* dots = nullptr;
     r = locate(dir, place, end);
     if (r == Result::kOk && !end) r = entry_bytes(volume, place, dots);
-    if (r == Result::kOk && dots && std::memcmp(dots, "..         ", 11) == 0)
+    if (r == Result::kOk && dots && std::memcmp(dots, layout::kDotDotName, 11) == 0)
       store_u16(window_for_writing(volume) + place.offset + layout::kEntryCluster, static_cast<uint16_t>(parent));
   }
   return finish(volume, r);

@@ -51,7 +51,7 @@ Result check_writable(const Volume& volume) {
   return volume.device->read_only() ? Result::kWriteProtected : Result::kOk;
 }
 
-uint32_t now_stamp(const Volume& volume) { return volume.timestamp ? volume.timestamp() : (1u << 5 | 1u) << 16; }
+uint32_t now_stamp(const Volume& volume) { return volume.timestamp ? volume.timestamp() : layout::kFirstDayStamp; }
 
 uint32_t cluster_bytes(const Volume& volume) { return volume.sectors_per_cluster * volume.bytes_per_sector; }
 
@@ -92,7 +92,7 @@ Result allocate_cluster(Volume& volume, uint32_t previous, uint32_t& cluster) {
     uint32_t entry = 0;
     if (const Result r = fat_entry(volume, candidate, entry); r != Result::kOk) return r;
     if (entry == 0) {
-      const uint32_t end = volume.type == FatType::kFat12 ? 0xFFF : 0xFFFF;
+      const uint32_t end = volume.type == FatType::kFat12 ? layout::kEndOfChain12 : layout::kEndOfChain16;
       if (const Result r = set_fat_entry(volume, candidate, end); r != Result::kOk) return r;
       if (previous != 0)
         if (const Result r = set_fat_entry(volume, previous, candidate); r != Result::kOk) return r;
@@ -142,7 +142,7 @@ Result mount(Volume& volume, SectorDevice& device) {
   volume.sectors_per_fat = load_u16(boot + layout::kSectorsPerFat);
   const uint32_t total16 = load_u16(boot + layout::kTotalSectors16);
   volume.total_sectors = total16 != 0 ? total16 : load_u32(boot + layout::kTotalSectors32);
-  if (boot[layout::kBootSignature] == 0x29) volume.serial = load_u32(boot + layout::kVolumeSerial);
+  if (boot[layout::kBootSignature] == layout::kExtendedBootMark) volume.serial = load_u32(boot + layout::kVolumeSerial);
   // A root directory of 0 entries or a FAT size of 0 words is the mark of FAT32.
   if (volume.root_entries == 0 || volume.sectors_per_fat == 0 || volume.total_sectors == 0)
     return Result::kNoFileSystem;
@@ -154,8 +154,9 @@ Result mount(Volume& volume, SectorDevice& device) {
   if (volume.data_start >= volume.total_sectors) return Result::kNoFileSystem;
   volume.cluster_count = (volume.total_sectors - volume.data_start) / volume.sectors_per_cluster;
   FatType type = FatType::kNone;
-  if (volume.cluster_count >= 1 && volume.cluster_count < 4085) type = FatType::kFat12;
-  else if (volume.cluster_count >= 4085 && volume.cluster_count < 65525) type = FatType::kFat16;
+  if (volume.cluster_count >= 1 && volume.cluster_count < layout::kFat16MinClusters) type = FatType::kFat12;
+  else if (volume.cluster_count >= layout::kFat16MinClusters && volume.cluster_count < layout::kFat32MinClusters)
+    type = FatType::kFat16;
   if (type == FatType::kNone) return Result::kNoFileSystem;
   // The FAT must have room for an entry of every cluster.
   const uint64_t fat_bits = uint64_t{volume.sectors_per_fat} * volume.bytes_per_sector * 8;
@@ -217,7 +218,7 @@ uint32_t sector_to_cluster(const Volume& volume, uint64_t sector) {
 }
 
 bool is_end_of_chain(const Volume& volume, uint32_t entry) {
-  return volume.type == FatType::kFat12 ? entry >= 0xFF8 : entry >= 0xFFF8;
+  return volume.type == FatType::kFat12 ? entry >= layout::kEndMarkFrom12 : entry >= layout::kEndMarkFrom16;
 }
 
 namespace {

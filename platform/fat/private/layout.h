@@ -20,11 +20,32 @@ inline constexpr int kBootSignature = 0x26;     // u8, 29h when serial, label an
 inline constexpr int kVolumeSerial = 0x27;      // u32
 inline constexpr int kSignature = 0x1FE;        // u16 AA55h
 
+inline constexpr uint16_t kSignatureValue = 0xAA55;
+inline constexpr uint8_t kExtendedBootMark = 0x29;  // at kBootSignature
+
 // MBR partition table: four entries of 16 bytes.
 inline constexpr int kPartitionTable = 0x1BE;
 inline constexpr int kPartitionEntrySize = 16;
 inline constexpr int kPartitionType = 4;   // u8
 inline constexpr int kPartitionStart = 8;  // u32, first sector (512 bytes each)
+
+// The partition types of a FAT12/FAT16 volume.
+inline constexpr uint8_t kPartitionFat12 = 0x01;
+inline constexpr uint8_t kPartitionFat16Small = 0x04;  // below 32 MB
+inline constexpr uint8_t kPartitionFat16 = 0x06;
+inline constexpr uint8_t kPartitionFat16Lba = 0x0E;
+constexpr bool is_fat_partition(uint8_t type) {
+  return type == kPartitionFat12 || type == kPartitionFat16Small || type == kPartitionFat16 || type == kPartitionFat16Lba;
+}
+
+// The FAT type follows from the count of data clusters: fewer than 4085 is FAT12, fewer
+// than 65525 FAT16; more would be FAT32, which this driver does not read.
+inline constexpr uint32_t kFat16MinClusters = 4085;
+inline constexpr uint32_t kFat32MinClusters = 65525;
+
+// FAT entries: the end-of-chain mark written, and the lowest value that ends a chain.
+inline constexpr uint32_t kEndOfChain12 = 0xFFF, kEndOfChain16 = 0xFFFF;
+inline constexpr uint32_t kEndMarkFrom12 = 0xFF8, kEndMarkFrom16 = 0xFFF8;
 
 // Directory entry.
 inline constexpr int kEntrySize = 32;
@@ -45,6 +66,14 @@ inline constexpr uint8_t kFreeMark = 0x00;     // first name byte: this and ever
 inline constexpr uint8_t kDeletedMark = 0xE5;  // first name byte: deleted entry
 inline constexpr uint8_t kE5StandIn = 0x05;   // first name byte stored for a name that begins with E5h
 inline constexpr uint8_t kLongNameAttribute = 0x0F;
+
+// The name field of a directory's entry for its parent.
+inline constexpr char kDotDotName[] = "..         ";
+static_assert(sizeof(kDotDotName) == 12);
+
+// The stamp of an entry written without a clock: 1 January 1980, 00:00:00, the first day
+// a FAT date can hold (the date in the high word: day 1, month 1, year 1980 + 0).
+inline constexpr uint32_t kFirstDayStamp = (1u << 5 | 1u) << 16;
 
 // TRUE when the sector's BIOS parameter block is sound enough to measure a volume by:
 // a sector size of 512 to 4096 bytes (a power of two), a power-of-two cluster size,
