@@ -146,8 +146,6 @@ void browse(const BrowserForm& form) {
   platform::clear_screen(toolbox::vars().color_background);
 }
 
-void close_browser(int32_t x, int32_t y) { close_window(x, y, true); }
-
 void scroll_line_down(int32_t x, int32_t y) {
   auto& b = vars();
   flash(down_arrow_rect(x, y));

@@ -63,10 +63,6 @@ inline constexpr BrowserForm kFileTrace{.open_entry = &choose_file_entry};
 // FALSE and entry_name is "".
 void browse(const BrowserForm& form);
 
-// Ends the loop without a choice: browser_cancelled TRUE, the "*" box flashed,
-// entry_name "", browser_done TRUE.
-void close_browser(int32_t x, int32_t y);
-
 // The cursor one row down or up, scrolling the listing at the window's edge; a page
 // (23 rows) down or up. Each flashes its button (the arrows, the "Dn" and "Up" tracks),
 // also when run for a key, and redraws the listing and the cursor row.

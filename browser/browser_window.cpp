@@ -9,7 +9,7 @@
 namespace browser {
 namespace {
 
-constexpr int kReplace = 1;
+using platform::WriteMode;
 constexpr size_t kShownColumns = 22;
 constexpr size_t kPathHead = 3;
 
@@ -24,7 +24,7 @@ std::string shown_part(const std::string& line) {
 void draw_row(int32_t x, int32_t y, int32_t row, int16_t fg, int16_t bg) {
   const auto& t = toolbox::vars();
   const auto& b = vars();
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   platform::set_colors(fg, bg);
   const size_t index = static_cast<size_t>(b.listing_top + row);
   const std::string& line = index < b.listing_lines.size() ? b.listing_lines[index] : std::string();
@@ -104,7 +104,7 @@ void draw_browser_window(int32_t x, int32_t y, const std::string& title) {
   set_window_geometry(x, y);
 
   toolbox::draw_3d_frame(x, y - 1, b.scrollbar_x + t.box_size, y - t.char_height - 4);
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   platform::set_colors(t.color_status_line, t.color_background);
   toolbox::draw_text_centered(title, (b.scrollbar_x + x + t.box_size) / 2, y - (t.char_height - t.text_line_height));
   toolbox::draw_3d_panel(x, y + t.char_height + 3, b.scrollbar_x, b.window_bottom_y + 7, t.color_button);
@@ -128,7 +128,7 @@ void draw_path_line(int32_t x, int32_t y) {
   const std::string& path = t.current_path;
   std::string text = shortened_path(path, kShownColumns);
   text.resize(kShownColumns, ' ');
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   platform::set_colors(t.color_text, t.color_button);
   platform::draw_text(x + t.box_size + 6, y + t.char_height + 2, text);
 }

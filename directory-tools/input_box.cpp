@@ -11,7 +11,7 @@
 namespace directory_tools {
 namespace {
 
-constexpr int kReplace = 1;
+using platform::WriteMode;
 
 // The box's half width in pixels.
 int32_t half_width() {
@@ -30,7 +30,7 @@ void input_box(int32_t max_length, int32_t mode, std::string default_text) {
   const int32_t w = half_width(), cx = v.screen_center_x;
   const platform::ScreenImage under = platform::save_rectangle(cx - w, 46, 324 + w, 184);
   toolbox::draw_3d_panel(320 - w, 50, 320 + w, 180, v.color_button);
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   platform::set_colors(v.color_status_line, v.color_button);
   toolbox::draw_text_centered(d.box_title, cx, 70);
   platform::set_colors(v.color_background, v.color_button);

@@ -13,7 +13,7 @@
 namespace disk {
 namespace {
 
-constexpr int kReplace = 1, kTransparent = 2;
+using platform::WriteMode;
 constexpr uint16_t kSolid = 0xFFFF;
 constexpr int32_t kTextCenterX = 320;
 constexpr int kLongPause = 18, kShortPause = 6;
@@ -34,7 +34,7 @@ void draw_progress_box(int32_t screen_width, int32_t screen_height) {
   d.progress_y2 = d.progress_y1 + d.progress_box_height;
   const int32_t x1 = d.progress_x1, y1 = d.progress_y1, x2 = d.progress_x2, y2 = d.progress_y2;
 
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   platform::set_line_style(kSolid);
   platform::set_line_width(1);
   platform::set_first_color(v.color_button);
@@ -86,9 +86,9 @@ void show_progress_box(int32_t screen_width, int32_t screen_height, int pause) {
   if (d.progress_percent == 0) draw_progress_box(screen_width, screen_height);
   // The same bar and percentage over what this drew last, untouched since: nothing changes.
   const bool unchanged = d.progress_percent != 100 && progress_inputs() == d.progress_shown;
-  platform::set_write_mode(kTransparent);
+  platform::set_write_mode(WriteMode::kTransparent);
   if (!unchanged) draw_bar();
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   const int32_t text_y = d.progress_y2 - 10 - d.progress_bar_height + v.char_height;
   if (d.progress_percent < 55)
     platform::set_colors(v.color_accent, v.color_dark);

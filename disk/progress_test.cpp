@@ -66,7 +66,7 @@ TEST(ShowProgress, TwoLineBoxOnTheScreenCentre) {
   EXPECT_TRUE(shows_text(316, 226, "A", kRed, kGrey));
   EXPECT_TRUE(shows_text(316, 242, "B", kBlue, kGrey));
   EXPECT_TRUE(shows_text(312, 267, "0%", kBlue, kDarkGrey));
-  EXPECT_EQ(platform::write_mode(), 1);
+  EXPECT_EQ(platform::write_mode(), platform::WriteMode::kReplace);
 }
 
 TEST(ShowProgress, OneLineBoxIsSixteenPixelsLower) {

@@ -11,7 +11,7 @@
 namespace disk {
 namespace {
 
-constexpr int kReplace = 1;
+using platform::WriteMode;
 constexpr int32_t kTextLeft = 4;  // the lines' left edge in the work area
 
 // The divisors of the slider arithmetic, never below 1.
@@ -140,7 +140,7 @@ void redraw_text_window() {
   const auto& v = toolbox::vars();
   const int32_t w = platform::work_area_width(), h = platform::work_area_height();
   platform::clear_window(0);
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   platform::set_first_color(v.color_background);
   platform::fill_rectangle(0, 0, w, h);
   platform::set_colors(v.color_text, v.color_background);
@@ -165,7 +165,7 @@ void shrink_window(int32_t n) {
 void shrink_window_titled(int32_t n) {
   const auto& v = toolbox::vars();
   open_small_box(n);
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   platform::set_colors(v.color_text, v.color_background);
   platform::draw_text(0, 2 * v.char_height, v.program_title);
   vars().text_window_shrunk = true;

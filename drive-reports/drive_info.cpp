@@ -23,7 +23,7 @@ namespace drive_reports {
 namespace {
 
 constexpr int kChannel = 3;
-constexpr int kReplace = 1;
+using platform::WriteMode;
 constexpr int32_t kFirstRow = 4;      // the items on the rows 4 to 20 of 16 pixels
 constexpr int32_t kValueColumn = 28;  // the values from column 28 (x 224)
 
@@ -73,7 +73,7 @@ void show_report_on_screen() {
   for (const Item& item : report_items()) {
     const int32_t y = row++ * t.char_height;
     toolbox::draw_shadow_text(t.char_width, y, item.screen_label);
-    platform::set_write_mode(kReplace);
+    platform::set_write_mode(WriteMode::kReplace);
     platform::set_colors(t.color_text, t.color_background);
     platform::draw_text(kValueColumn * t.char_width, y, item.value);
   }

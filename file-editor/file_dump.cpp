@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kFileChannel = 1;
 constexpr int kOutputChannel = 3;
-constexpr int kReplace = 1;
+using platform::WriteMode;
 constexpr int32_t kRowBytes = 16;
 
 int32_t digit_count(int64_t n) { return static_cast<int32_t>(std::to_string(n).size()); }
@@ -46,7 +46,7 @@ void draw_dump_heading() {
   auto& t = toolbox::vars();
   const int64_t file_length = hexedit::vars().file_length;
   const int32_t y = t.screen_height - 4 * t.char_height - 2;
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   platform::set_colors(t.color_status_line, t.color_background);
   platform::draw_line(0, y, t.screen_width, y);
   platform::set_colors(t.color_light, t.color_background);
@@ -62,7 +62,7 @@ void draw_dump_heading() {
 void open_dump_output() {
   auto& t = toolbox::vars();
   const bool printer = vars().output_to_printer;
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   platform::set_first_color(t.color_text);
   platform::draw_text(t.char_width, t.screen_height - 2 * t.char_height, printer ? "To Printer ..." : "To Disk ...");
   platform::open_channel(kOutputChannel, 'o', printer ? std::string("LPT1:") : t.output_file);

@@ -19,7 +19,7 @@
 namespace hexedit {
 namespace {
 
-constexpr int kReplace = 1;
+using platform::WriteMode;
 constexpr int32_t kLastAddress = 1114111;  // 10FFFFh, the top of the real-mode address space
 
 // The line input on the prompt line of the prompt box at x (488 or 492); the answer goes
@@ -42,7 +42,7 @@ void highlight_byte(uint8_t b) {
   const auto& t = toolbox::vars();
   const int32_t y = e.window_origin_y + 2 * t.char_height + 12 * e.edit_row;
   platform::set_font_height(8);
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   platform::set_colors(t.color_light, t.color_background);
   const std::string value = t.output_hex == 1 ? value_text(b) : platform::right_aligned(b, 3);
   platform::draw_text(e.window_origin_x + 66 + 26 * e.edit_column, y, value);

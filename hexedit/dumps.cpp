@@ -18,7 +18,7 @@ namespace hexedit {
 namespace {
 
 constexpr int kChannel = 3;
-constexpr int kReplace = 1;
+using platform::WriteMode;
 constexpr int32_t kAddressSpace = 1114112;  // 110000h bytes of real-mode memory
 constexpr char kSavedMark = static_cast<char>(249);
 
@@ -33,14 +33,14 @@ void show_printing_notice(bool interactive) {
     toolbox::show_status_line("To Printer");
     return;
   }
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   platform::set_colors(t.color_text, t.color_background);
   platform::draw_text(vars().window_origin_x + 492, vars().window_bottom_y + 32, "Printing ...");
 }
 
 void remove_printing_notice() {
   const auto& t = toolbox::vars();
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   platform::set_colors(t.color_background, t.color_background);
   platform::draw_text(vars().window_origin_x + 492, vars().window_bottom_y + 32, std::string(12, ' '));
 }

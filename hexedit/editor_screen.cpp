@@ -10,7 +10,7 @@
 namespace hexedit {
 namespace {
 
-constexpr int kReplace = 1;
+using platform::WriteMode;
 constexpr int kRows = 32, kColumns = 16;
 
 void draw_control(Control control) {
@@ -40,10 +40,10 @@ void draw_editor_window(const std::string& title) {
   const auto& e = vars();
   const auto& t = toolbox::vars();
   const int32_t ox = e.window_origin_x, oy = e.window_origin_y, right = e.scrollbar_x + t.box_size;
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   toolbox::draw_3d_frame(ox, oy - 1, right, oy - t.char_height - 4);
   platform::set_colors(t.color_status_line, t.color_background);
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   toolbox::draw_text_centered(title, (e.scrollbar_x + ox + t.box_size) / 2, oy - (t.char_height - t.text_line_height));
   toolbox::draw_3d_panel(ox, oy + t.char_height + 3, e.scrollbar_x, e.window_bottom_y + 7, t.color_button);
   toolbox::draw_3d_panel(ox + t.box_size, oy, right, oy + t.char_height + 2, t.color_button);
@@ -60,7 +60,7 @@ void draw_prompt_box() {
 void draw_info_text(const std::string& text) {
   const auto& e = vars();
   const auto& t = toolbox::vars();
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   platform::set_colors(t.color_text, t.color_button);
   platform::draw_text(e.window_origin_x + t.box_size + t.char_width, e.window_origin_y + t.char_height, text);
 }
@@ -85,7 +85,7 @@ void show_buffer() {
   const auto& e = vars();
   const auto& t = toolbox::vars();
   platform::set_font_height(8);
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   for (int32_t r = 0; r < kRows; ++r) {
     const int32_t y = e.window_origin_y + 2 * t.char_height + 12 * r;
     platform::set_colors(t.color_status_line, t.color_button);

@@ -58,7 +58,7 @@ std::string destination_of(const std::string& file) {
 // The name panel of Delete: the names typed after the arrow, "" for Enter alone.
 std::string ask_names_to_delete() {
   const auto& t = toolbox::vars();
-  platform::set_write_mode(1);
+  platform::set_write_mode(platform::WriteMode::kReplace);
   toolbox::draw_button_panel(60, 100, 580, 216);
   platform::set_colors(t.color_status_line, t.color_button);
   toolbox::draw_text_centered(t.program_title + " - " + vars().action_name, 320, 116);

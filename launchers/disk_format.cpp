@@ -68,7 +68,7 @@ void draw_label(std::string_view text, int32_t y) {
 void draw_format_dialog() {
   const auto& t = toolbox::vars();
   const auto& v = vars();
-  platform::set_write_mode(1);
+  platform::set_write_mode(platform::WriteMode::kReplace);
   toolbox::draw_3d_panel(80, 80, 560, 350, v.color_format_panel);
   platform::set_colors(t.color_text, v.color_format_panel);
   platform::set_bold(true);

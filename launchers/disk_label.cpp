@@ -42,7 +42,7 @@ bool disk_inserted() {
 // The label field at the foot of the screen; Esc only clears it, Enter ends it.
 std::string ask_label() {
   auto& t = toolbox::vars();
-  platform::set_write_mode(1);
+  platform::set_write_mode(platform::WriteMode::kReplace);
   platform::set_colors(t.color_status_line, t.color_background);
   const int32_t line_y = t.screen_height - 4 * t.char_height - 2;
   platform::draw_line(0, line_y, t.screen_width, line_y);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/private/machine_state.h"
+#include "machine_state.h"
 
 namespace platform {
 namespace {

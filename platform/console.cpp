@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/keyboard.h"
-#include "platform/private/screen_state.h"
+#include "screen_state.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 
@@ -38,7 +38,7 @@ void put_char(unsigned char c) {
   auto& s = st();
   if (s.mode == kModeGraphics) {
     const DrawState saved = s.draw;
-    s.draw.write_mode = 1;
+    s.draw.write_mode = WriteMode::kReplace;
     s.draw.font_height = 16;
     s.draw.origin_x = s.draw.origin_y = 0;
     reset_view();
@@ -62,11 +62,6 @@ void locate(int column, int row) {
 
 int cursor_column() { return st().cursor_column; }
 int cursor_row() { return st().cursor_row; }
-
-void show_text_cursor(bool visible) {
-  st().cursor_visible = visible;
-  touch_screen();
-}
 
 void print_text(std::string_view text) {
   for (unsigned char c : text) {

@@ -13,7 +13,6 @@ namespace platform {
 void locate(int column, int row);
 int cursor_column();
 int cursor_row();
-void show_text_cursor(bool visible);
 
 // Writes characters at the cursor and moves it. Character 7 rings the bell, 13 returns
 // to column 1, 10 moves down a row; a line end on the last row scrolls the screen up.

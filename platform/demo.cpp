@@ -32,7 +32,7 @@ void draw_character_set() {
 
 void draw_primitives() {
   using namespace platform;
-  set_write_mode(1);
+  set_write_mode(WriteMode::kReplace);
   for (int c = 0; c < 16; ++c) {
     set_first_color(c);
     fill_rectangle(8 + c * 38, 180, 40 + c * 38, 200);
@@ -50,16 +50,16 @@ void draw_primitives() {
   const char* names[] = {"1 replace", "2 transparent", "3 XOR", "4 reverse transparent"};
   for (int mode = 1; mode <= 4; ++mode) {
     const int y = 290 + (mode - 1) * 40;
-    set_write_mode(1);
+    set_write_mode(WriteMode::kReplace);
     set_first_color(4);
     fill_rectangle(8, y, 200, y + 30);
-    set_write_mode(mode);
+    set_write_mode(static_cast<WriteMode>(mode));
     set_colors(14, 1);
     draw_text(16, y + 22, names[mode - 1]);
     set_first_color(10);
     fill_rectangle(150, y + 5, 190, y + 25);
   }
-  set_write_mode(1);
+  set_write_mode(WriteMode::kReplace);
   set_colors(15, 0);
   set_bold(true);
   draw_text(240, 310, "Bold text in the 8 x 16 font");

@@ -1,7 +1,7 @@
 // Keyboard and mouse reads of the programs, fed by the backend.
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "platform/private/machine_state.h"
+#include "machine_state.h"
 
 namespace platform {
 namespace {

@@ -11,7 +11,7 @@ namespace {
 void edges(int x1, int y1, int x2, int y2, int top_left, int bottom_right) {
   set_line_style(0xFFFF);
   set_line_width(1);
-  set_write_mode(1);
+  set_write_mode(WriteMode::kReplace);
   set_first_color(top_left);
   draw_line(x1, y1, x2, y1);
   draw_line(x1, y1 + 1, x2 - 1, y1 + 1);
@@ -26,7 +26,7 @@ void edges(int x1, int y1, int x2, int y2, int top_left, int bottom_right) {
 
 void fill(int x1, int y1, int x2, int y2, int color) {
   if (color < 0) return;
-  set_write_mode(1);
+  set_write_mode(WriteMode::kReplace);
   set_first_color(color);
   fill_rectangle(x1, y1, x2, y2);
 }
@@ -66,12 +66,12 @@ void draw_marked_text(int x, int y, std::string_view label, int color) {
     }
     plain += label[i];
   }
-  set_write_mode(2);
+  set_write_mode(WriteMode::kTransparent);
   set_first_color(color);
   set_font_height(16);
   draw_text(x, y, plain);
   if (underline_at >= 0) draw_text(x + 8 * underline_at, y + 1, "_");
-  set_write_mode(1);
+  set_write_mode(WriteMode::kReplace);
 }
 
 void draw_look_button(int x1, int y1, int x2, int y2, std::string_view label, bool highlighted, bool pressed,

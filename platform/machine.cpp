@@ -8,8 +8,8 @@
 
 #include "platform/backend/backend.h"
 #include "platform/interrupts.h"
-#include "platform/private/machine_state.h"
-#include "platform/private/screen_state.h"
+#include "machine_state.h"
+#include "screen_state.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/record.h"
 
-#include "platform/private/machine_state.h"
+#include "machine_state.h"
 
 namespace platform {
 
@@ -21,7 +21,5 @@ int count_records(std::string_view kind) {
     if (r.kind == kind) ++n;
   return n;
 }
-
-void clear_records() { machine().records.clear(); }
 
 }  // namespace platform

@@ -17,6 +17,5 @@ struct Record {
 void record(std::string_view kind, std::string_view detail = {});
 const std::vector<Record>& records();
 int count_records(std::string_view kind);
-void clear_records();
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/font.h"
-#include "platform/private/screen_state.h"
+#include "screen_state.h"
 
 namespace platform {
 namespace {
@@ -40,14 +40,14 @@ uint8_t* pixel_row(ScreenState& s, int y) { return s.pixels.data() + static_cast
 // has a set bit there, `text` whether it is a glyph cell.
 void apply(uint8_t& p, const DrawState& d, bool bit, bool text) {
   switch (d.write_mode) {
-    case 1:
+    case WriteMode::kReplace:
       if (bit) p = d.first;
       else if (text) p = d.second;
       break;
-    case 3:
+    case WriteMode::kXor:
       if (bit) p ^= d.first;
       break;
-    case 4:
+    case WriteMode::kReverseTransparent:
       if (text ? bit : !bit) p = d.first;
       break;
     default:
@@ -66,10 +66,10 @@ void plot(int x, int y, bool bit, bool text) {
 // Pixels x1 to x2 of one row (already clipped) as a shape with every pattern bit set.
 void fill_span(uint8_t* row, const DrawState& d, int x1, int x2) {
   switch (d.write_mode) {
-    case 3:
+    case WriteMode::kXor:
       for (int x = x1; x <= x2; ++x) row[x] ^= d.first;
       break;
-    case 4: break;  // reverse transparent draws where the pattern is clear: nowhere
+    case WriteMode::kReverseTransparent: break;  // draws where the pattern is clear: nowhere
     default: std::fill(row + x1, row + x2 + 1, d.first); break;
   }
 }
@@ -108,9 +108,9 @@ void glyph_inside(ScreenState& s, const uint8_t* rows, int h, int left, int top)
   constexpr uint64_t kEveryByte = 0x0101010101010101;
   const uint64_t first = kEveryByte * s.draw.first, second = kEveryByte * s.draw.second;
   switch (s.draw.write_mode) {
-    case 1:
+    case WriteMode::kReplace:
       return each_glyph_row(s, rows, h, left, top, [=](uint64_t, uint64_t mask) { return (first & mask) | (second & ~mask); });
-    case 3:
+    case WriteMode::kXor:
       return each_glyph_row(s, rows, h, left, top, [=](uint64_t p, uint64_t mask) { return p ^ (first & mask); });
     default:
       return each_glyph_row(s, rows, h, left, top, [=](uint64_t p, uint64_t mask) { return (first & mask) | (p & ~mask); });
@@ -223,8 +223,8 @@ void set_color_attribute(int attribute) {
   }
 }
 
-void set_write_mode(int mode) { st().draw.write_mode = std::clamp(mode, 1, 4); }
-int write_mode() { return st().draw.write_mode; }
+void set_write_mode(WriteMode mode) { st().draw.write_mode = mode; }
+WriteMode write_mode() { return st().draw.write_mode; }
 void set_line_style(uint16_t pattern) { st().draw.line_pattern = pattern; }
 void set_line_width(int width) { st().draw.line_width = std::max(width, 1); }
 void set_font_height(int height) { st().draw.font_height = height == 8 ? 8 : 16; }
@@ -244,6 +244,9 @@ void set_view(int origin_x, int origin_y, int clip_x1, int clip_y1, int clip_x2,
 void reset_view() { set_view(0, 0, 0, 0, kGraphicsWidth - 1, kGraphicsHeight - 1); }
 
 void reset_drawing_state() { st().draw = DrawState{}; }
+
+SavedDrawingState::SavedDrawingState() : saved_(st().draw) {}
+SavedDrawingState::~SavedDrawingState() { st().draw = saved_; }
 
 void draw_pixel(int x, int y) {
   const auto& d = st().draw;
@@ -368,7 +371,7 @@ Picture render_picture() {
       const TextCell cell = s.cells[static_cast<size_t>(row) * kTextColumns + col];
       const uint32_t fg = kPalette[cell.attribute & 15], bg = kPalette[(cell.attribute >> 4) & 7];
       const uint8_t* rows = glyph_rows(cell.character, 16);
-      const bool cursor = s.cursor_visible && row + 1 == s.cursor_row && col + 1 == s.cursor_column;
+      const bool cursor = row + 1 == s.cursor_row && col + 1 == s.cursor_column;
       for (int r = 0; r < 16; ++r) {
         unsigned bits = rows[r];
         if (cursor && r >= 14) bits = 0xFF;
@@ -380,5 +383,9 @@ Picture render_picture() {
 }
 
 uint64_t screen_generation() { return st().generation; }
+
+std::span<uint8_t> video_pixels() { return st().pixels; }
+std::span<TextCell> video_cells() { return st().cells; }
+void mark_screen_changed() { touch_screen(); }
 
 }  // namespace platform

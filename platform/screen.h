@@ -6,23 +6,34 @@
 // caller left it. Coordinates are pixels from (0, 0) at the top left; every drawing is
 // clipped to the screen (and to the clip rectangle that the window layer sets).
 //
-// Write modes:
-//   1 replace: shapes in the first colour; text with its glyph pixels in the first
-//     colour and the rest of each cell in the second.
-//   2 transparent: shapes and glyph pixels in the first colour where the line pattern
-//     (or glyph) has a set bit; other pixels stay.
-//   3 XOR: the first colour XOR-ed into the pixels where the pattern or glyph has a set
-//     bit; drawing the same thing twice restores the screen.
-//   4 reverse transparent: shapes are drawn where the line pattern has a clear bit;
-//     text draws its glyph pixels in the first colour and leaves the rest of the cell,
-//     so an underscore can be drawn under a letter without erasing it.
+// Other layers of the platform that keep pictures of their own (windows) or show the
+// screen as memory (real-mode memory) reach the pixels and cells through the video
+// memory hook at the end.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+// How drawing combines with the pixels already there.
+enum class WriteMode : uint8_t {
+  // Shapes in the first colour; text with its glyph pixels in the first colour and the
+  // rest of each cell in the second.
+  kReplace = 1,
+  // Shapes and glyph pixels in the first colour where the line pattern (or glyph) has a
+  // set bit; other pixels stay.
+  kTransparent = 2,
+  // The first colour XOR-ed into the pixels where the pattern or glyph has a set bit;
+  // drawing the same thing twice restores the screen.
+  kXor = 3,
+  // Shapes are drawn where the line pattern has a clear bit; text draws its glyph pixels
+  // in the first colour and leaves the rest of the cell, so an underscore can be drawn
+  // under a letter without erasing it.
+  kReverseTransparent = 4,
+};
 
 inline constexpr int kGraphicsWidth = 640;
 inline constexpr int kGraphicsHeight = 480;
@@ -52,8 +63,8 @@ int second_color();
 // In graphics mode: the high four bits give the first colour, the low four the second.
 // In text mode: the PC text attribute of the following output (foreground low nibble).
 void set_color_attribute(int attribute);
-void set_write_mode(int mode);  // 1 to 4
-int write_mode();
+void set_write_mode(WriteMode mode);
+WriteMode write_mode();
 void set_line_style(uint16_t pattern);  // bit 15 first; 0xFFFF solid
 void set_line_width(int width);
 // Character height of text drawing: 16 (the default) or 8.
@@ -70,6 +81,36 @@ void reset_view();
 // Back to the start state: colours 15 on 0, replace, solid lines of width 1, 8 x 16
 // font, not bold, whole-screen view.
 void reset_drawing_state();
+
+// The whole drawing state, as the setters above leave it.
+struct DrawState {
+  uint8_t first = 15;
+  uint8_t second = 0;
+  WriteMode write_mode = WriteMode::kReplace;
+  uint16_t line_pattern = 0xFFFF;
+  int line_width = 1;
+  int font_height = 16;
+  bool bold = false;
+  int origin_x = 0;
+  int origin_y = 0;
+  int clip_x1 = 0;
+  int clip_y1 = 0;
+  int clip_x2 = kGraphicsWidth - 1;
+  int clip_y2 = kGraphicsHeight - 1;
+};
+
+// Keeps the caller's drawing state while a layer draws in its own: takes it when made,
+// puts it back when it goes.
+class SavedDrawingState {
+ public:
+  SavedDrawingState();
+  ~SavedDrawingState();
+  SavedDrawingState(const SavedDrawingState&) = delete;
+  SavedDrawingState& operator=(const SavedDrawingState&) = delete;
+
+ private:
+  DrawState saved_;
+};
 
 // --- Graphics primitives (corners inclusive, in either order) -------------------------
 void draw_pixel(int x, int y);
@@ -116,5 +157,13 @@ Picture render_picture();
 
 // Rises by one with every change of what the screen shows; backends present on change.
 uint64_t screen_generation();
+
+// --- Video memory -----------------------------------------------------------------------
+// The graphics framebuffer (kGraphicsWidth x kGraphicsHeight palette indices, row by row)
+// and the text cells (kTextColumns x kTextRows, row by row), to change in place. A layer
+// that changes them calls mark_screen_changed() so that the change is shown.
+std::span<uint8_t> video_pixels();
+std::span<TextCell> video_cells();
+void mark_screen_changed();
 
 }  // namespace platform

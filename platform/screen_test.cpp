@@ -44,13 +44,14 @@ TEST_F(ScreenTest, TextStandsOnItsBaselineInBothFonts) {
 
 TEST_F(ScreenTest, WriteModesForText) {
   struct Case {
-    int mode;
+    WriteMode mode;
     int background_after;  // a pixel of the cell that the glyph leaves clear
   };
-  const Case cases[] = {{1, 1}, {2, 4}, {3, 4}, {4, 4}};
+  const Case cases[] = {
+      {WriteMode::kReplace, 1}, {WriteMode::kTransparent, 4}, {WriteMode::kXor, 4}, {WriteMode::kReverseTransparent, 4}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.mode);
-    set_write_mode(1);
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    set_write_mode(WriteMode::kReplace);
     set_first_color(4);
     fill_rectangle(0, 0, 50, 50);
     set_write_mode(c.mode);
@@ -58,7 +59,7 @@ TEST_F(ScreenTest, WriteModesForText) {
     draw_text(8, 30, " ");  // a blank glyph: only its background can change anything
     EXPECT_EQ(pixel(10, 25), c.background_after);
     // Every pixel of a letter's cell over a background of two colours.
-    set_write_mode(1);
+    set_write_mode(WriteMode::kReplace);
     set_first_color(6);
     fill_rectangle(20, 0, 50, 50);
     set_write_mode(c.mode);
@@ -67,8 +68,8 @@ TEST_F(ScreenTest, WriteModesForText) {
     for (int row = 0; row < 16; ++row)
       for (int column = 0; column < 8; ++column) {
         const int background = 16 + column < 20 ? 4 : 6;
-        const int expected = !glyph_bit('A', 16, row, column) ? (c.mode == 1 ? 1 : background)
-                             : c.mode == 3                    ? background ^ 10
+        const int expected = !glyph_bit('A', 16, row, column) ? (c.mode == WriteMode::kReplace ? 1 : background)
+                             : c.mode == WriteMode::kXor      ? background ^ 10
                                                               : 10;
         EXPECT_EQ(pixel(16 + column, 15 + row), expected) << row << "," << column;
       }
@@ -77,10 +78,10 @@ TEST_F(ScreenTest, WriteModesForText) {
 
 TEST_F(ScreenTest, UnderscoreInReverseTransparentKeepsTheLetter) {
   set_colors(0, 7);
-  set_write_mode(1);
+  set_write_mode(WriteMode::kReplace);
   draw_text(40, 40, "G");
   const ScreenImage before = save_rectangle(40, 25, 47, 40);
-  set_write_mode(4);
+  set_write_mode(WriteMode::kReverseTransparent);
   draw_text(40, 40, "_");
   // Every pixel of the letter is still there; only pixels of the underscore changed.
   for (int row = 0; row < 16; ++row)
@@ -98,7 +99,7 @@ TEST_F(ScreenTest, XorTwiceRestoresTheScreen) {
   set_first_color(9);
   fill_rectangle(5, 5, 60, 40);
   const std::vector<uint8_t> before = framebuffer();
-  set_write_mode(3);
+  set_write_mode(WriteMode::kXor);
   set_first_color(15);
   fill_rectangle(0, 0, 100, 30);
   draw_line(0, 0, 639, 479);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/private/machine_state.h"
+#include "machine_state.h"
 
 namespace platform {
 

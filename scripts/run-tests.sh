@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the suite and runs every test, without installing anything.
+# Builds the suite, with every compiler warning an error, and runs every test, without
+# installing anything.
 #   run-tests.sh plain     the build in build/
 #   run-tests.sh sanitize  the build in build-sanitize/, made by clang 16 with AddressSanitizer
 #                          and UndefinedBehaviorSanitizer; every report, also one from a
@@ -14,13 +15,13 @@ jobs=${JOBS:-$(nproc)}
 
 case "$mode" in
   plain)
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWEL_WERROR=ON
     cmake --build build -j "$jobs"
     ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
     ;;
   sanitize)
     build=build-sanitize
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 -DTARNWEL_SANITIZE=ON
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 -DTARNWEL_SANITIZE=ON -DTARNWEL_WERROR=ON
     cmake --build "$build" -j "$jobs"
     reports=$(mktemp -d /tmp/tarnwel-sanitizer-reports.XXXXXX)
     chmod 1777 "$reports"

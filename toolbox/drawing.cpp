@@ -9,7 +9,7 @@
 namespace toolbox {
 namespace {
 
-constexpr int kReplace = 1, kXor = 3, kReverseTransparent = 4;
+using platform::WriteMode;
 constexpr uint16_t kSolid = 0xFFFF;
 
 void solid_thin_lines() {
@@ -19,7 +19,7 @@ void solid_thin_lines() {
 
 // The area XOR-ed with color_light, left in XOR mode.
 void xor_area(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  platform::set_write_mode(kXor);
+  platform::set_write_mode(WriteMode::kXor);
   platform::set_first_color(vars().color_light);
   platform::fill_rectangle(x1, y1, x2, y2);
 }
@@ -75,18 +75,18 @@ void draw_button_panel(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 void draw_shadow_text(int32_t x, int32_t y, std::string text) {
   const auto& v = vars();
-  platform::set_write_mode(kXor);
+  platform::set_write_mode(WriteMode::kXor);
   platform::set_colors(v.color_dark, v.color_background);
   platform::draw_text(x + 4, y + 4, text);
   platform::set_colors(v.color_light, v.color_background);
   platform::draw_text(x, y, text);
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
 }
 
 void draw_button(std::string label, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool drive_check,
                  int16_t face) {
   auto& v = vars();
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   platform::set_colors(v.color_background, face);
   draw_3d_panel(x1, y1, x2, y2, face);
   const bool hot_key = !label.empty() && label[0] == '&';
@@ -101,13 +101,13 @@ void draw_button(std::string label, int32_t x1, int32_t y1, int32_t x2, int32_t 
 
 void draw_button_label(const std::string& label, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const int32_t mx = (x1 + x2) / 2, baseline = (y1 + y2) / 2 + 8;
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   if (!label.empty() && label[0] == '&') {
     const std::string text = label.substr(1);
     draw_text_centered(text, mx, baseline);
-    platform::set_write_mode(kReverseTransparent);
+    platform::set_write_mode(WriteMode::kReverseTransparent);
     platform::draw_text(mx - 4 * static_cast<int32_t>(text.size()), baseline, "_");
-    platform::set_write_mode(kReplace);
+    platform::set_write_mode(WriteMode::kReplace);
   } else {
     draw_text_centered(label, mx, baseline);
   }
@@ -118,13 +118,13 @@ void flash_button(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   wait_mouse_release();
   platform::pause_ticks(3);
   xor_area(x1, y1, x2, y2);
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
 }
 
 void invert_button(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   xor_area(x1, y1, x2, y2);
   wait_mouse_release();
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
 }
 
 void wait_mouse_release() {

@@ -31,7 +31,7 @@ TEST(DrawButton, EditorButtonWithHotKey) {
   // "Goto" centred on (268, 452): from x 252, its G underlined.
   EXPECT_TRUE(shows_underlined(252, 452, 'G', 0, 7));
   EXPECT_TRUE(shows_text(260, 452, "oto", 0, 7));
-  EXPECT_EQ(platform::write_mode(), 1);
+  EXPECT_EQ(platform::write_mode(), platform::WriteMode::kReplace);
   EXPECT_EQ(platform::first_color(), 0);
   EXPECT_EQ(platform::second_color(), 7);
 }
@@ -114,7 +114,7 @@ TEST(Draw3d, ShadowTextXorsTextAndShadowAndUndoesItself) {
       const int want = 2 ^ (bit(x, y, 20, 30) ? 15 : 0) ^ (bit(x, y, 24, 34) ? 8 : 0);
       ASSERT_EQ(platform::pixel(x, y), want) << x << ", " << y;
     }
-  EXPECT_EQ(platform::write_mode(), 1);
+  EXPECT_EQ(platform::write_mode(), platform::WriteMode::kReplace);
   draw_shadow_text(20, 30, "Ty");
   EXPECT_EQ(platform::framebuffer(), before);
 }
@@ -153,7 +153,7 @@ TEST(FlashButton, ByKeyboardInvertsForThreeTicks) {
   EXPECT_GE(platform::bios_ticks() - start, 3u);
   EXPECT_LE(platform::bios_ticks() - start, 4u);
   EXPECT_EQ(platform::framebuffer(), before);
-  EXPECT_EQ(platform::write_mode(), 1);
+  EXPECT_EQ(platform::write_mode(), platform::WriteMode::kReplace);
 }
 
 TEST(InvertButton, StaysInvertedUntilTheSecondCall) {
@@ -162,7 +162,7 @@ TEST(InvertButton, StaysInvertedUntilTheSecondCall) {
   const std::vector<uint8_t> before = platform::framebuffer();
   invert_button(100, 100, 150, 120);
   EXPECT_TRUE(area_is(103, 103, 110, 105, 7 ^ 15));
-  EXPECT_EQ(platform::write_mode(), 1);
+  EXPECT_EQ(platform::write_mode(), platform::WriteMode::kReplace);
   invert_button(100, 100, 150, 120);
   EXPECT_EQ(platform::framebuffer(), before);
 }

@@ -113,7 +113,7 @@ void choose_drive(int32_t x, int32_t y, DrivePanelDrawer draw_panel_at) {
     if (key_word != 0) done = handle_key(x, y, key_word);
     if (handle_mouse(x, y)) done = true;
   }
-  platform::set_write_mode(1);
+  platform::set_write_mode(platform::WriteMode::kReplace);
   platform::set_colors(v.color_background, v.color_background);
   platform::fill_rectangle(x - 12, y - 12, x + 122, y + 412);
 }

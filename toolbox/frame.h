@@ -83,7 +83,7 @@ struct FrameProfile {
 
 // The program's own procedures that the frame calls.
 struct FrameProcedures {
-  void (*start_values)() = nullptr;  // start values of the program's own Part, before the start drive
+  void (*start_values)() = nullptr;  // sets the program's own variables to their start values, before the start drive
   void (*job)() = nullptr;           // the program's one job
   void (*cleanup)() = nullptr;       // where the closing lists kCleanup
 };

@@ -13,7 +13,7 @@
 namespace toolbox {
 namespace {
 
-constexpr int kReplace = 1, kXor = 3;
+using platform::WriteMode;
 constexpr char kEnter = 13, kBackspace = 8, kEsc = 27;
 constexpr char kFillChar = static_cast<char>(249);   // small centred dot
 constexpr char kBlockChar = static_cast<char>(219);  // full block: the overwrite cursor
@@ -89,7 +89,7 @@ void handle_key() {
 void erase_field() {
   const auto& v = vars();
   platform::set_first_color(v.color_background);
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   const size_t cells = v.input_prompt.size() + static_cast<size_t>(v.input_max_length) + 1;
   platform::draw_text(v.input_x, v.input_y, std::string(cells, ' '));
 }
@@ -98,7 +98,7 @@ void erase_field() {
 
 void prepare_foot_input() {
   auto& v = vars();
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   draw_status_rule(v.screen_width, v.screen_height);
   v.input_x = v.char_width;
   v.input_y = v.screen_height - 2 * v.char_height;
@@ -106,7 +106,7 @@ void prepare_foot_input() {
 
 std::string input_line() {
   auto& v = vars();
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
   platform::set_colors(v.color_text, v.color_background);
   v.input_cursor = text_length() + 1;
   sound_alarm();
@@ -126,10 +126,10 @@ void draw_input_field() {
   if (text_length() < v.input_max_length) field.append(static_cast<size_t>(v.input_max_length - text_length()), kFillChar);
   else field += ' ';
   platform::draw_text(v.input_x, v.input_y, field);
-  platform::set_write_mode(kXor);
+  platform::set_write_mode(WriteMode::kXor);
   const int32_t cell = static_cast<int32_t>(v.input_prompt.size()) + v.input_cursor;
   platform::draw_text(v.input_x + 8 * cell - 8, v.input_y, v.cursor_char);
-  platform::set_write_mode(kReplace);
+  platform::set_write_mode(WriteMode::kReplace);
 }
 
 void toggle_insert_mode() {

@@ -106,7 +106,7 @@ TEST(DrawInputField, PromptTextFillAndCursorCell) {
       ASSERT_EQ(platform::pixel(120 + col, 85 + row), want) << col << ", " << row;
     }
   EXPECT_TRUE(area_is(144, 85, 160, 100, 0));  // nothing behind the field
-  EXPECT_EQ(platform::write_mode(), 1);
+  EXPECT_EQ(platform::write_mode(), platform::WriteMode::kReplace);
 }
 
 TEST(DrawInputField, FullFieldEndsInABlankThatHoldsTheCursor) {
@@ -131,7 +131,7 @@ TEST(InputLine, CursorStartsBehindTheInitialTextAndTheFieldIsErased) {
   EXPECT_TRUE(area_is(40 + 8 * 13, 85, 300, 100, 5));
   EXPECT_EQ(platform::first_color(), 0);
   EXPECT_EQ(platform::second_color(), 0);
-  EXPECT_EQ(platform::write_mode(), 1);
+  EXPECT_EQ(platform::write_mode(), platform::WriteMode::kReplace);
 }
 
 }  // namespace

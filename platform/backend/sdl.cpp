@@ -123,24 +123,19 @@ class SdlBackend final : public Backend {
     // close button becomes a key (Alt+F4).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
-    window_ = SDL_CreateWindow("Tarnwel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kGraphicsWidth * scale,
-                               kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
-    if (!window_) throw std::runtime_error(SDL_GetError());
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) throw std::runtime_error(SDL_GetError());
+    // A constructor that throws runs no destructor: what was made so far is let go here.
+    try {
+      open_window(scale);
+    } catch (...) {
+      release();
+      throw;
+    }
     SDL_ShowCursor(SDL_DISABLE);
     start_ms_ = SDL_GetTicks64();
     idle_wait_ = idle_wait_of_driver();
   }
 
-  ~SdlBackend() override {
-    if (audio_) SDL_CloseAudioDevice(audio_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
-    SDL_Quit();
-  }
+  ~SdlBackend() override { release(); }
 
   void pump(InputState& input, PumpReason why) override {
     bool any = drain_events(input);
@@ -331,6 +326,23 @@ class SdlBackend final : public Backend {
         if (p == ' ' || x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
         picture.rgb[static_cast<size_t>(y) * picture.width + x] = p == '#' ? 0x000000 : 0xFFFFFF;
       }
+  }
+
+  void open_window(int scale) {
+    window_ = SDL_CreateWindow("Tarnwel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kGraphicsWidth * scale,
+                               kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
+    if (!window_) throw std::runtime_error(SDL_GetError());
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) throw std::runtime_error(SDL_GetError());
+  }
+
+  void release() {
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
   }
 
   const WindowHost& host_;

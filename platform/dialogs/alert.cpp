@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
-#include "platform/dialogs/private/kit.h"
+#include "kit.h"
 #include "platform/font.h"
 #include "platform/record.h"
 
@@ -76,7 +76,7 @@ AlertLayout lay_out(int icon, std::string_view text, std::string_view buttons) {
 // Fills the rows of a shape symmetric about x = cx + 0.5, each row given its half width.
 template <typename HalfWidth>
 void fill_symmetric(int cx, int top, int rows, int color, HalfWidth half) {
-  set_write_mode(1);
+  set_write_mode(WriteMode::kReplace);
   set_first_color(color);
   for (int r = 0; r < rows; ++r) {
     const int h = half(r);
@@ -87,7 +87,7 @@ void fill_symmetric(int cx, int top, int rows, int color, HalfWidth half) {
 // A character of the 8 x 16 font at twice its size, its top left at (x, y).
 void draw_big_glyph(int x, int y, unsigned char c, int color) {
   const uint8_t* rows = glyph_rows(c, 16);
-  set_write_mode(1);
+  set_write_mode(WriteMode::kReplace);
   set_first_color(color);
   for (int r = 0; r < 16; ++r)
     for (int b = 0; b < 8; ++b)
@@ -148,7 +148,7 @@ void draw_button(const AlertLayout& a, int index, int highlighted, bool pressed)
   const Rect& r = a.buttons[static_cast<size_t>(index)];
   const auto colors = dialogs::look_colors(0);
   // Clear the focus frame's place first, so that a highlight that moves leaves nothing behind.
-  set_write_mode(1);
+  set_write_mode(WriteMode::kReplace);
   set_first_color(colors.face);
   draw_rectangle(r.x1 - 2, r.y1 - 2, r.x2 + 2, r.y2 + 2);
   draw_rectangle(r.x1 - 1, r.y1 - 1, r.x2 + 1, r.y2 + 1);

@@ -74,7 +74,7 @@ void draw_strokes() {
 
 void set_caller_state() {
   set_colors(12, 9);
-  set_write_mode(3);
+  set_write_mode(WriteMode::kXor);
   set_line_style(0xF0F0);
   set_line_width(3);
   set_font_height(8);

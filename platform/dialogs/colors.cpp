@@ -1,6 +1,6 @@
 // The nine dialog colour pairs and the layer's start.
 #include "platform/dialogs.h"
-#include "platform/dialogs/private/kit.h"
+#include "kit.h"
 #include "platform/errors.h"
 
 namespace platform {

@@ -15,7 +15,7 @@ using namespace platform;
 constexpr const char* kTitle = "Dialogs demo";
 
 void show_answer(const std::string& text) {
-  set_write_mode(1);
+  set_write_mode(WriteMode::kReplace);
   set_first_color(3);
   fill_rectangle(0, 440, 639, 479);
   set_colors(14, 3);

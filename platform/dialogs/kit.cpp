@@ -1,4 +1,4 @@
-#include "platform/dialogs/private/kit.h"
+#include "kit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,10 +34,10 @@ Rect keep_on_screen(int x, int y, int w, int h) {
 }
 
 ScreenKeeper::ScreenKeeper(const Rect& box)
-    : box_(box), caller_state_(screen_state().draw) {
+    : box_(box) {
   reset_view();
   under_ = save_rectangle(box.x1, box.y1, box.x2, box.y2);
-  set_write_mode(1);
+  set_write_mode(WriteMode::kReplace);
   set_line_style(0xFFFF);
   set_line_width(1);
   set_font_height(16);
@@ -47,11 +47,10 @@ ScreenKeeper::ScreenKeeper(const Rect& box)
 ScreenKeeper::~ScreenKeeper() {
   reset_view();
   put_image(box_.x1, box_.y1, under_);
-  screen_state().draw = caller_state_;
 }
 
 void draw_dialog_box(const Rect& box, const LookColors& colors) {
-  set_write_mode(1);
+  set_write_mode(WriteMode::kReplace);
   set_first_color(pair(6).second);
   draw_rectangle(box.x1, box.y1, box.x2, box.y2);
   draw_raised_panel(box.x1 + 1, box.y1 + 1, box.x2 - 1, box.y2 - 1, colors.face, colors);
@@ -135,11 +134,11 @@ std::string clip_text(std::string_view text, int columns) {
 }
 
 void draw_plain_text(int x, int y, std::string_view text, int color) {
-  set_write_mode(2);
+  set_write_mode(WriteMode::kTransparent);
   set_font_height(16);
   set_first_color(color);
   draw_text(x, y, text);
-  set_write_mode(1);
+  set_write_mode(WriteMode::kReplace);
 }
 
 }  // namespace platform::dialogs

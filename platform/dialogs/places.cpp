@@ -1,4 +1,4 @@
-#include "platform/dialogs/private/places.h"
+#include "places.h"
 
 #include <algorithm>
 #include <cctype>

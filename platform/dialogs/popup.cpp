@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
-#include "platform/dialogs/private/kit.h"
+#include "kit.h"
 #include "platform/record.h"
 
 namespace platform {
@@ -72,7 +72,7 @@ void draw_item(const PopupLayout& p, int index, bool highlighted) {
   const Rect& r = p.items[static_cast<size_t>(index)];
   const auto body = dialogs::pair(1);
   const auto bar = dialogs::pair(5);
-  set_write_mode(1);
+  set_write_mode(WriteMode::kReplace);
   set_first_color(highlighted ? bar.first : body.second);
   fill_rectangle(r.x1, r.y1, r.x2, r.y2);
   draw_marked_text(p.box.x1 + kTextInset, r.y2 - 1, p.labels[static_cast<size_t>(index)],

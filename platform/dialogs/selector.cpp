@@ -7,8 +7,8 @@
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "platform/dialogs/private/kit.h"
-#include "platform/dialogs/private/places.h"
+#include "kit.h"
+#include "places.h"
 #include "platform/record.h"
 #include "platform/sound.h"
 #include "platform/texts.h"
@@ -103,7 +103,7 @@ class Selector {
   void draw() {
     const auto colors = dialogs::look_colors(0);
     dialogs::draw_dialog_box(at_.box, colors);
-    set_write_mode(1);
+    set_write_mode(WriteMode::kReplace);
     set_first_color(dialogs::pair(7).second);
     fill_rectangle(at_.title.x1, at_.title.y1, at_.title.x2, at_.title.y2);
     const std::string title = dialogs::clip_text(title_, at_.title.width() / 8 - 2);
@@ -135,7 +135,7 @@ class Selector {
     const Rect row = at_.row(r);
     const int index = top_ + r;
     const bool highlighted = index == cursor_;
-    set_write_mode(1);
+    set_write_mode(WriteMode::kReplace);
     set_first_color(highlighted ? dialogs::pair(5).first : dialogs::pair(3).second);
     fill_rectangle(row.x1, row.y1, row.x2, row.y2);
     if (index >= static_cast<int>(entries_.size())) return;

@@ -165,7 +165,9 @@ TEST_F(FileSelector, Look) {
     const auto box = m.drawn_box(shot);
     EXPECT_EQ(std::tie(box.x1, box.y1, box.x2, box.y2), std::make_tuple(104, 104, 535, 375));
     for (int row = 0; row < 12; ++row)
-      if (row != cursor) EXPECT_NE(row_colour(shot, row), row_colour(shot, cursor)) << row;
+      if (row != cursor) {
+        EXPECT_NE(row_colour(shot, row), row_colour(shot, cursor)) << row;
+      }
   }
   // The drive list's first entry, A:, in the highlight colour where the Return button was.
   EXPECT_EQ(m.shot_pixel("selector-drives", 335, 300), row_colour("selector-many", 2));

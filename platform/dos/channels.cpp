@@ -4,7 +4,7 @@
 // drive; a failed write raises its error then.
 #include <cstdio>
 
-#include "platform/dos/private/state.h"
+#include "state.h"
 #include "platform/errors.h"
 #include "platform/strings.h"
 

@@ -423,7 +423,9 @@ TEST_F(DiskImages, FaultOptionFailsTheNamedDirectionAndSectors) {
     auto t = request(2, true, c.first, c.count, before.substr(image.offset + c.first * 512, c.count * 512u));
     call_interrupt(c.write ? 0x26 : 0x25, t->regs);
     EXPECT_EQ(t->regs.carry(), c.fails);
-    if (c.fails) EXPECT_EQ(t->regs.ax & 0xFFFF, 0x8002u);
+    if (c.fails) {
+      EXPECT_EQ(t->regs.ax & 0xFFFF, 0x8002u);
+    }
     EXPECT_EQ(read_file(image.path), before);
   }
 }

@@ -14,7 +14,7 @@
 #include <map>
 
 #include "platform/clock.h"
-#include "platform/dos/private/drive.h"
+#include "drive.h"
 
 namespace platform::dos {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/clock.h"
-#include "platform/dos/private/drive.h"
+#include "drive.h"
 #include "platform/fat/fat.h"
 
 namespace platform::dos {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
-#include "platform/dos/private/state.h"
+#include "state.h"
 #include "platform/fat/bytes.h"
 
 namespace platform::dos {

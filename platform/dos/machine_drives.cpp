@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos/private/state.h"
+#include "state.h"
 #include "platform/drives.h"
 #include "platform/texts.h"
 

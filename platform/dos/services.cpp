@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/clock.h"
-#include "platform/dos/private/state.h"
+#include "state.h"
 #include "platform/texts.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 #include "platform/backend/backend.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "platform/exec/private/host_process.h"
+#include "host_process.h"
 #include "platform/interrupts.h"
 #include "platform/machine.h"
 #include "platform/record.h"

@@ -1,4 +1,4 @@
-#include "platform/exec/private/host_process.h"
+#include "host_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/fat/bytes.h"
-#include "platform/fat/private/layout.h"
+#include "layout.h"
 
 namespace platform::fat {
 namespace {

@@ -44,7 +44,6 @@ class ImageDevice : public SectorDevice {
   // FALSE when the file cannot be opened at all.
   bool open(const std::string& path, uint64_t offset, uint32_t sector_size, bool read_only);
   void close();
-  bool is_open() const { return fd_ >= 0; }
 
   uint32_t sector_size() const override { return sector_size_; }
   uint64_t sector_count() const override;

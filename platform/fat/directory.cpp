@@ -6,8 +6,8 @@
 
 #include "platform/fat/bytes.h"
 #include "platform/fat/fat.h"
-#include "platform/fat/private/internal.h"
-#include "platform/fat/private/layout.h"
+#include "internal.h"
+#include "layout.h"
 
 namespace platform::fat {
 

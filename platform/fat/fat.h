@@ -86,7 +86,9 @@ struct Volume {
 };
 
 // Mounts the device's volume: reads and checks the boot sector. kNoFileSystem leaves the
-// volume unmounted (type kNone) but still attached to the device for sector access.
+// volume unmounted (type kNone) but still attached to the device for sector access. A
+// volume mounted before has its window written back first; when that fails, the call
+// returns the failure and leaves the volume as it was.
 Result mount(Volume& volume, SectorDevice& device);
 // Writes the window back and detaches the device.
 Result unmount(Volume& volume);

@@ -12,6 +12,10 @@
 #include "platform/testing/images.h"
 
 namespace platform::fat {
+
+// A failed check names the result in words.
+static void PrintTo(Result result, std::ostream* out) { *out << result_text(result); }
+
 namespace {
 
 using namespace testing;

@@ -4,8 +4,8 @@
 
 #include "platform/fat/bytes.h"
 #include "platform/fat/fat.h"
-#include "platform/fat/private/internal.h"
-#include "platform/fat/private/layout.h"
+#include "internal.h"
+#include "layout.h"
 
 namespace platform::fat {
 
@@ -121,7 +121,10 @@ Result free_chain(Volume& volume, uint32_t start) {
 }  // namespace internal
 
 Result mount(Volume& volume, SectorDevice& device) {
-  if (volume.device) sync_window(volume);
+  // What the volume mounted before still holds in its window goes to its own device first;
+  // when it cannot, that volume stays as it was.
+  if (volume.device)
+    if (const Result r = sync_window(volume); r != Result::kOk) return r;
   const Timestamp timestamp = volume.timestamp;
   volume = Volume{};
   volume.timestamp = timestamp;

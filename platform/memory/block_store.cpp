@@ -6,7 +6,7 @@
 
 #include "platform/dos.h"
 #include "platform/errors.h"
-#include "platform/memory/private/memory_state.h"
+#include "memory_state.h"
 #include "platform/texts.h"
 
 namespace platform::memory {

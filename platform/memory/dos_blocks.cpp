@@ -4,7 +4,7 @@
 
 #include "platform/errors.h"
 #include "platform/interrupts.h"
-#include "platform/memory/private/memory_state.h"
+#include "memory_state.h"
 
 namespace platform::memory {
 namespace {

@@ -2,7 +2,7 @@
 // programs may call.
 #include "platform/errors.h"
 #include "platform/interrupts.h"
-#include "platform/memory/private/memory_state.h"
+#include "memory_state.h"
 
 namespace platform::memory {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/font.h"
-#include "platform/memory/private/memory_state.h"
+#include "memory_state.h"
 #include "platform/mouse.h"
 
 namespace platform::memory {

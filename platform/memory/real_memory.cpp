@@ -5,8 +5,8 @@
 
 #include "platform/clock.h"
 #include "platform/machine.h"
-#include "platform/memory/private/memory_state.h"
-#include "platform/private/screen_state.h"
+#include "platform/screen.h"
+#include "memory_state.h"
 
 namespace platform::memory {
 namespace {
@@ -70,13 +70,13 @@ void refresh_tick_counter(MemoryState& s) {
 // VGA write mode 0 with all planes enabled: a set bit makes its pixel colour 15, a clear
 // bit colour 0.
 void sync_graphics_plane(MemoryState& s, Range r) {
-  auto& pixels = screen_state().pixels;
+  const std::span<uint8_t> pixels = video_pixels();
   for (uint32_t a = r.begin; a < r.end; ++a) {
     const uint32_t i = a - kGraphicsMemory;
     uint8_t* row = pixels.data() + static_cast<size_t>(i / 80) * kGraphicsWidth + (i % 80) * 8;
     if (s.image[a] != s.plane_shadow[i]) {
       for (int bit = 0; bit < 8; ++bit) row[bit] = (s.image[a] >> (7 - bit)) & 1 ? 15 : 0;
-      touch_screen();
+      mark_screen_changed();
     }
     uint8_t byte = 0;
     for (int bit = 0; bit < 8; ++bit) byte = static_cast<uint8_t>((byte << 1) | (row[bit] & 1));
@@ -86,14 +86,14 @@ void sync_graphics_plane(MemoryState& s, Range r) {
 
 // The text screen: character and attribute of each cell, row by row.
 void sync_text_page(MemoryState& s, Range r) {
-  auto& cells = screen_state().cells;
+  const std::span<TextCell> cells = video_cells();
   for (uint32_t a = r.begin; a < r.end; ++a) {
     const uint32_t i = a - kTextMemory;
     TextCell& cell = cells[i / 2];
     uint8_t& field = i % 2 ? cell.attribute : cell.character;
     if (s.image[a] != s.text_shadow[i]) {
       field = s.image[a];
-      touch_screen();
+      mark_screen_changed();
     }
     s.image[a] = s.text_shadow[i] = field;
   }

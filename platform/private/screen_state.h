@@ -8,22 +8,6 @@
 
 namespace platform {
 
-struct DrawState {
-  uint8_t first = 15;
-  uint8_t second = 0;
-  int write_mode = 1;
-  uint16_t line_pattern = 0xFFFF;
-  int line_width = 1;
-  int font_height = 16;
-  bool bold = false;
-  int origin_x = 0;
-  int origin_y = 0;
-  int clip_x1 = 0;
-  int clip_y1 = 0;
-  int clip_x2 = kGraphicsWidth - 1;
-  int clip_y2 = kGraphicsHeight - 1;
-};
-
 struct ScreenState {
   int mode = kModeText;
   std::vector<uint8_t> pixels;
@@ -32,7 +16,6 @@ struct ScreenState {
   uint8_t text_attribute = 7;
   int cursor_column = 1;  // text cursor, from 1
   int cursor_row = 1;
-  bool cursor_visible = true;
   uint64_t generation = 0;
 };
 

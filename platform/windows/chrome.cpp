@@ -4,7 +4,7 @@
 
 #include "platform/look.h"
 #include "platform/screen.h"
-#include "platform/windows/private/window_state.h"
+#include "window_state.h"
 
 namespace platform::windows_detail {
 namespace {
@@ -55,7 +55,7 @@ void place_slider(BarLayout& bar, int position, int size) {
 // --- Drawing -----------------------------------------------------------------------------
 
 void fill(const Box& b, int color) {
-  set_write_mode(1);
+  set_write_mode(WriteMode::kReplace);
   set_first_color(color);
   fill_rectangle(b.x1, b.y1, b.x2, b.y2);
 }
@@ -120,7 +120,7 @@ void title_bar(const Window& w, const WindowLayout& l) {
   const std::string text = fitted(w.title, room_x2 - room_x1 + 1);
   const int width = static_cast<int>(text.size()) * 8;
   const int x = std::clamp((l.frame.x1 + l.frame.x2 + 1 - width) / 2, room_x1, room_x2 + 1 - width);
-  set_write_mode(2);
+  set_write_mode(WriteMode::kTransparent);
   set_first_color(kColors.accent_text);
   draw_text(x, l.title.y2 - 2, text);
 }
@@ -129,7 +129,7 @@ void info_line(const Window& w, const WindowLayout& l) {
   fill(l.info, kColors.face);
   set_first_color(kColors.dark);
   line(l.info.x1, l.info.y2, l.info.x2, l.info.y2);
-  set_write_mode(2);
+  set_write_mode(WriteMode::kTransparent);
   set_first_color(kColors.text);
   draw_text(l.info.x1 + 4, l.info.y2 - 3, fitted(w.info, l.info.width() - 8));
 }
@@ -138,12 +138,12 @@ void info_line(const Window& w, const WindowLayout& l) {
 void scroll_bar(const BarLayout& bar, bool vertical) {
   const Box& t = bar.track;
   fill(t, kColors.face);
-  set_write_mode(2);
+  set_write_mode(WriteMode::kTransparent);
   set_first_color(kColors.light);
   set_line_style(0xAAAA);
   for (int y = t.y1; y <= t.y2; ++y) line(t.x1 + ((y - t.y1) & 1), y, t.x2, y);
   set_line_style(0xFFFF);
-  set_write_mode(1);
+  set_write_mode(WriteMode::kReplace);
   set_first_color(kColors.dark);
   if (vertical) {
     line(t.x1, t.y1, t.x1, t.y2);

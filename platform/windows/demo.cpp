@@ -35,7 +35,7 @@ std::string line_text(int i) {
 
 void redraw(const Viewer& v) {
   const int w = work_area_width(), h = work_area_height();
-  set_write_mode(1);
+  set_write_mode(WriteMode::kReplace);
   set_first_color(0);
   fill_rectangle(0, 0, w - 1, h - 1);
   set_colors(14, 0);

@@ -6,10 +6,9 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "platform/private/screen_state.h"
 #include "platform/screen.h"
 #include "platform/windows.h"
-#include "platform/windows/private/window_state.h"
+#include "window_state.h"
 
 namespace platform {
 namespace {
@@ -46,9 +45,9 @@ int window_at(Point p) {
 // gives for the pointer's distance from `from` (XOR-drawn, so it leaves no trace), and
 // gives the point where the button came up.
 Point follow_drag(Point from, Point now, const std::function<Box(int dx, int dy)>& outline) {
-  const DrawState saved = screen_state().draw;
+  const SavedDrawingState saved;
   reset_view();
-  set_write_mode(3);
+  set_write_mode(WriteMode::kXor);
   set_first_color(15);
   set_line_style(0xFFFF);
   set_line_width(1);
@@ -69,7 +68,6 @@ Point follow_drag(Point from, Point now, const std::function<Box(int dx, int dy)
     key_waiting();  // an idle poll: keeps the machine responsive and a script going
   }
   draw(now);
-  screen_state().draw = saved;
   return now;
 }
 

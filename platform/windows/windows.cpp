@@ -5,13 +5,14 @@
 // it (the program may have drawn into the current window); after the change the screen is
 // put together again from the desktop and the pictures.
 #include <algorithm>
+#include <optional>
+#include <span>
 
 #include "platform/errors.h"
 #include "platform/mouse.h"
-#include "platform/private/screen_state.h"
 #include "platform/screen.h"
 #include "platform/windows.h"
-#include "platform/windows/private/window_state.h"
+#include "window_state.h"
 
 namespace platform {
 namespace windows_detail {
@@ -32,7 +33,7 @@ using windows_detail::Window;
 
 bool graphics() { return video_mode() == kModeGraphics; }
 
-uint8_t& screen_pixel(int x, int y) { return screen_state().pixels[static_cast<size_t>(y) * kGraphicsWidth + x]; }
+uint8_t& screen_pixel(int x, int y) { return video_pixels()[static_cast<size_t>(y) * kGraphicsWidth + x]; }
 
 Window* current() {
   auto& s = state();
@@ -49,9 +50,9 @@ Window& numbered(int n) {
 // the current window's work area (the whole screen when no window is open).
 class DrawingScope {
  public:
-  DrawingScope() : saved_(screen_state().draw) { reset_view(); }
+  DrawingScope() { reset_view(); }
   ~DrawingScope() {
-    screen_state().draw = saved_;
+    saved_.reset();
     const Window* w = current();
     if (!w) {
       reset_view();
@@ -64,7 +65,7 @@ class DrawingScope {
   DrawingScope& operator=(const DrawingScope&) = delete;
 
  private:
-  DrawState saved_;
+  std::optional<SavedDrawingState> saved_{std::in_place};
 };
 
 // Every open window's picture takes the pixels of the screen that no window above covers.
@@ -79,7 +80,7 @@ void take_pictures() {
         const size_t at = static_cast<size_t>(w.y + row) * kGraphicsWidth + (w.x + col);
         if (covered[at]) continue;
         covered[at] = 1;
-        w.picture[static_cast<size_t>(row) * w.width + col] = screen_state().pixels[at];
+        w.picture[static_cast<size_t>(row) * w.width + col] = video_pixels()[at];
       }
   }
 }
@@ -87,14 +88,14 @@ void take_pictures() {
 // The screen again: the desktop, then every window's picture from the bottom up.
 void put_together() {
   if (!graphics()) return;
-  std::fill(screen_state().pixels.begin(), screen_state().pixels.end(),
-            static_cast<uint8_t>(kDesktopColor));
+  const std::span<uint8_t> pixels = video_pixels();
+  std::fill(pixels.begin(), pixels.end(), static_cast<uint8_t>(kDesktopColor));
   for (int n : state().stack) {
     const Window& w = state().windows[n];
     for (int row = 0; row < w.height; ++row)
       std::copy_n(w.picture.begin() + static_cast<ptrdiff_t>(row) * w.width, w.width, &screen_pixel(w.x, w.y + row));
   }
-  touch_screen();
+  mark_screen_changed();
 }
 
 // Draws the window's elements at its frame and its work area from `old` (what an earlier
@@ -116,7 +117,7 @@ void render(Window& w, const Window* old) {
     }
   for (int row = 0; row < w.height; ++row)
     std::copy_n(&screen_pixel(w.x, w.y + row), w.width, w.picture.begin() + static_cast<ptrdiff_t>(row) * w.width);
-  touch_screen();
+  mark_screen_changed();
 }
 
 // A frame made to fit the screen and the window's smallest size.

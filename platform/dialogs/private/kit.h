@@ -10,7 +10,6 @@
 
 #include "platform/look.h"
 #include "platform/mouse.h"
-#include "platform/private/screen_state.h"
 #include "platform/screen.h"
 
 namespace platform::dialogs {
@@ -69,7 +68,7 @@ class ScreenKeeper {
  private:
   Rect box_;
   ScreenImage under_;
-  DrawState caller_state_;
+  SavedDrawingState caller_state_;
 };
 
 // A dialog's box: the outline and a raised panel filled with the face colour.

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/dos/private/drive.h"
+#include "drive.h"
 #include "platform/interrupts.h"
 
 namespace platform::dos {
