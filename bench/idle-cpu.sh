@@ -6,7 +6,7 @@
 set -euo pipefail
 build=${1:-build}
 seconds=${2:-10}
-program="$build/bin/platform-demo"
+program="$build/demo/platform-demo"
 [ -x "$program" ] || { echo "build the suite first: $program is missing" >&2; exit 1; }
 work=$(mktemp -d)
 pids=()

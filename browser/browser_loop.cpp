@@ -4,9 +4,9 @@
 
 #include "browser/browser_window.h"
 #include "browser/state.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/mouse.h"
+#include "platform/vga/screen.h"
 #include "toolbox/drawing.h"
 #include "toolbox/state.h"
 

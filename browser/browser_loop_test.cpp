@@ -11,9 +11,9 @@
 #include "browser/state.h"
 #include "browser/test_support.h"
 #include "platform/backend/png.h"
-#include "platform/clock.h"
-#include "platform/record.h"
-#include "platform/screen.h"
+#include "platform/bios/clock.h"
+#include "platform/machine/record.h"
+#include "platform/vga/screen.h"
 #include "toolbox/state.h"
 
 namespace browser {

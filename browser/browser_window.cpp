@@ -2,7 +2,7 @@
 
 #include "browser/directory_reader.h"
 #include "browser/state.h"
-#include "platform/screen.h"
+#include "platform/vga/screen.h"
 #include "toolbox/drawing.h"
 #include "toolbox/state.h"
 

@@ -6,7 +6,7 @@
 #include "browser/directory_reader.h"
 #include "browser/state.h"
 #include "browser/test_support.h"
-#include "platform/screen.h"
+#include "platform/vga/screen.h"
 #include "toolbox/state.h"
 #include "toolbox/test_support.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "browser/state.h"
-#include "platform/dialogs.h"
-#include "platform/dos.h"
-#include "platform/numbers.h"
-#include "platform/texts.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dos/dos.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/texts.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 

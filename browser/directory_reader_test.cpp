@@ -10,9 +10,9 @@
 #include "browser/entry_actions.h"
 #include "browser/state.h"
 #include "browser/test_support.h"
-#include "platform/dos.h"
-#include "platform/record.h"
-#include "platform/texts.h"
+#include "platform/dos/dos.h"
+#include "platform/machine/record.h"
+#include "platform/runtime/texts.h"
 #include "toolbox/state.h"
 #include "toolbox/test_support.h"
 

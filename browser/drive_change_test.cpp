@@ -7,9 +7,9 @@
 #include "browser/browser_window.h"
 #include "browser/state.h"
 #include "browser/test_support.h"
-#include "platform/dos.h"
-#include "platform/keyboard.h"
-#include "platform/record.h"
+#include "platform/dos/dos.h"
+#include "platform/bios/keyboard.h"
+#include "platform/machine/record.h"
 #include "toolbox/state.h"
 #include "toolbox/test_support.h"
 

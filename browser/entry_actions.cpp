@@ -3,10 +3,10 @@
 #include "browser/browser_window.h"
 #include "browser/directory_reader.h"
 #include "browser/state.h"
-#include "platform/clock.h"
-#include "platform/dos.h"
-#include "platform/screen.h"
-#include "platform/sound.h"
+#include "platform/bios/clock.h"
+#include "platform/dos/dos.h"
+#include "platform/vga/screen.h"
+#include "platform/bios/sound.h"
 #include "toolbox/state.h"
 
 namespace browser {

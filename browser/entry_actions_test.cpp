@@ -8,9 +8,9 @@
 #include "browser/browser_window.h"
 #include "browser/state.h"
 #include "browser/test_support.h"
-#include "platform/clock.h"
-#include "platform/dos.h"
-#include "platform/record.h"
+#include "platform/bios/clock.h"
+#include "platform/dos/dos.h"
+#include "platform/machine/record.h"
 #include "toolbox/state.h"
 
 namespace browser {

@@ -7,8 +7,8 @@
 #include "browser/state.h"
 #include "file-editor/frames.h"
 #include "platform/backend/png.h"
-#include "platform/font.h"
-#include "platform/record.h"
+#include "platform/vga/font.h"
+#include "platform/machine/record.h"
 #include "toolbox/frame.h"
 #include "toolbox/state.h"
 

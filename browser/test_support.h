@@ -13,7 +13,7 @@
 
 #include "browser/browser_loop.h"
 #include "platform/testing/images.h"
-#include "platform/screen.h"
+#include "platform/vga/screen.h"
 #include "toolbox/test_support.h"
 
 namespace browser::testing {

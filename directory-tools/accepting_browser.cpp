@@ -6,8 +6,8 @@
 #include "browser/state.h"
 #include "directory-tools/guarded_reader.h"
 #include "directory-tools/state.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/mouse.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 

@@ -7,8 +7,8 @@
 #include "browser/state.h"
 #include "browser/test_support.h"
 #include "directory-tools/state.h"
-#include "platform/keyboard.h"
-#include "platform/record.h"
+#include "platform/bios/keyboard.h"
+#include "platform/machine/record.h"
 #include "toolbox/state.h"
 #include "toolbox/test_support.h"
 

@@ -3,9 +3,9 @@
 #include "browser/directory_reader.h"
 #include "directory-tools/state.h"
 #include "directory-tools/status_message.h"
-#include "platform/clock.h"
-#include "platform/errors.h"
-#include "platform/sound.h"
+#include "platform/bios/clock.h"
+#include "platform/runtime/errors.h"
+#include "platform/bios/sound.h"
 
 namespace directory_tools {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "directory-tools/state.h"
-#include "platform/screen.h"
+#include "platform/vga/screen.h"
 #include "toolbox/drawing.h"
 #include "toolbox/line_input.h"
 #include "toolbox/state.h"

@@ -1,6 +1,6 @@
 #include "directory-tools/status_message.h"
 
-#include "platform/screen.h"
+#include "platform/vga/screen.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 

@@ -11,8 +11,8 @@
 #include "disk/disk_error.h"
 #include "disk/sector_access.h"
 #include "disk/state.h"
-#include "platform/numbers.h"
-#include "platform/screen.h"
+#include "platform/runtime/numbers.h"
+#include "platform/vga/screen.h"
 #include "toolbox/state.h"
 
 namespace disk {

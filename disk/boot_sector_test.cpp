@@ -11,10 +11,10 @@
 #include "disk/sector_access.h"
 #include "disk/state.h"
 #include "disk/test_support.h"
-#include "platform/drives.h"
+#include "platform/dos/drives.h"
 #include "platform/testing/images.h"
-#include "platform/record.h"
-#include "platform/screen.h"
+#include "platform/machine/record.h"
+#include "platform/vga/screen.h"
 #include "toolbox/state.h"
 
 namespace disk {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/sound.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/runtime/errors.h"
+#include "platform/bios/sound.h"
 #include "toolbox/state.h"
 
 namespace disk {

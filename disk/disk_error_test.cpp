@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "disk/test_support.h"
-#include "platform/record.h"
+#include "platform/machine/record.h"
 #include "toolbox/state.h"
 
 namespace disk {

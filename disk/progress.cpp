@@ -5,8 +5,8 @@
 #include <string>
 
 #include "disk/state.h"
-#include "platform/clock.h"
-#include "platform/screen.h"
+#include "platform/bios/clock.h"
+#include "platform/vga/screen.h"
 #include "toolbox/drawing.h"
 #include "toolbox/state.h"
 

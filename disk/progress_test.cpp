@@ -5,8 +5,8 @@
 
 #include "disk/state.h"
 #include "disk/test_support.h"
-#include "platform/clock.h"
-#include "platform/screen.h"
+#include "platform/bios/clock.h"
+#include "platform/vga/screen.h"
 #include "toolbox/state.h"
 
 namespace disk {

@@ -2,8 +2,8 @@
 
 #include "disk/disk_error.h"
 #include "disk/state.h"
-#include "platform/interrupts.h"
-#include "platform/strings.h"
+#include "platform/machine/interrupts.h"
+#include "platform/runtime/strings.h"
 #include "toolbox/state.h"
 
 namespace disk {

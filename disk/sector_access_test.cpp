@@ -9,10 +9,10 @@
 
 #include "disk/state.h"
 #include "disk/test_support.h"
-#include "platform/drives.h"
+#include "platform/dos/drives.h"
 #include "platform/testing/images.h"
-#include "platform/interrupts.h"
-#include "platform/record.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/record.h"
 #include "toolbox/state.h"
 
 namespace disk {

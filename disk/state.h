@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows.h"
+#include "platform/windows/windows.h"
 
 namespace disk {
 

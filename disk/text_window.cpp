@@ -4,8 +4,8 @@
 #include <string>
 
 #include "disk/state.h"
-#include "platform/screen.h"
-#include "platform/windows.h"
+#include "platform/vga/screen.h"
+#include "platform/windows/windows.h"
 #include "toolbox/state.h"
 
 namespace disk {

@@ -8,9 +8,9 @@
 
 #include "disk/state.h"
 #include "disk/test_support.h"
-#include "platform/errors.h"
-#include "platform/screen.h"
-#include "platform/windows.h"
+#include "platform/runtime/errors.h"
+#include "platform/vga/screen.h"
+#include "platform/windows/windows.h"
 #include "toolbox/state.h"
 
 namespace disk {

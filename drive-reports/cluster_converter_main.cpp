@@ -1,7 +1,7 @@
 // cluster-converter: cluster numbers to sectors and back for a drive's FAT layout.
 #include "drive-reports/cluster_converter.h"
 #include "drive-reports/frames.h"
-#include "platform/program.h"
+#include "platform/machine/program.h"
 #include "toolbox/frame.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the printer or in a file.
 #include "drive-reports/drive_info.h"
 #include "drive-reports/frames.h"
-#include "platform/program.h"
+#include "platform/machine/program.h"
 #include "toolbox/frame.h"
 
 namespace {

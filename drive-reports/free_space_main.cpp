@@ -1,7 +1,7 @@
 // free-space: the free space of a drive chosen on a compact panel of drive buttons.
 #include "drive-reports/frames.h"
 #include "drive-reports/free_space.h"
-#include "platform/program.h"
+#include "platform/machine/program.h"
 #include "toolbox/frame.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // hexdec-converter: one number between decimal and hexadecimal.
 #include "drive-reports/frames.h"
 #include "drive-reports/hexdec_converter.h"
-#include "platform/program.h"
+#include "platform/machine/program.h"
 #include "toolbox/frame.h"
 
 namespace {

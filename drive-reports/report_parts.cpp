@@ -1,9 +1,9 @@
 #include "drive-reports/report_parts.h"
 
-#include "platform/dialogs.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/mouse.h"
+#include "platform/vga/screen.h"
 #include "toolbox/drawing.h"
 #include "toolbox/line_input.h"
 #include "toolbox/small_dialogs.h"

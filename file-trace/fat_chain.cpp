@@ -9,8 +9,8 @@
 #include "disk/sector_access.h"
 #include "disk/state.h"
 #include "file-trace/state.h"
-#include "platform/memory.h"
-#include "platform/numbers.h"
+#include "platform/memory/memory.h"
+#include "platform/runtime/numbers.h"
 #include "toolbox/state.h"
 
 namespace file_trace {

@@ -12,9 +12,9 @@
 #include "file-trace/file_trace.h"
 #include "file-trace/state.h"
 #include "file-trace/test_support.h"
-#include "platform/errors.h"
-#include "platform/memory.h"
-#include "platform/record.h"
+#include "platform/runtime/errors.h"
+#include "platform/memory/memory.h"
+#include "platform/machine/record.h"
 #include "toolbox/state.h"
 
 namespace file_trace {

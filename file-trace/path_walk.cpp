@@ -9,8 +9,8 @@
 #include "disk/state.h"
 #include "file-trace/fat_chain.h"
 #include "file-trace/state.h"
-#include "platform/errors.h"
-#include "platform/texts.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/texts.h"
 
 namespace file_trace {
 namespace {

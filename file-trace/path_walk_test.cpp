@@ -9,8 +9,8 @@
 #include "disk/state.h"
 #include "file-trace/state.h"
 #include "file-trace/test_support.h"
-#include "platform/errors.h"
-#include "platform/record.h"
+#include "platform/runtime/errors.h"
+#include "platform/machine/record.h"
 
 namespace file_trace {
 namespace {

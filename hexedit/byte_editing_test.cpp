@@ -7,7 +7,7 @@
 #include "hexedit/editor_screen.h"
 #include "hexedit/state.h"
 #include "hexedit/test_support.h"
-#include "platform/record.h"
+#include "platform/machine/record.h"
 #include "toolbox/state.h"
 
 namespace hexedit {

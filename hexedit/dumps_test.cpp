@@ -8,10 +8,10 @@
 #include "hexedit/editor_screen.h"
 #include "hexedit/state.h"
 #include "hexedit/test_support.h"
-#include "platform/dos.h"
-#include "platform/errors.h"
+#include "platform/dos/dos.h"
+#include "platform/runtime/errors.h"
 #include "platform/testing/images.h"
-#include "platform/record.h"
+#include "platform/machine/record.h"
 #include "toolbox/state.h"
 
 namespace hexedit {

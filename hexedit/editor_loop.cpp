@@ -3,8 +3,8 @@
 #include "hexedit/byte_editing.h"
 #include "hexedit/editor_screen.h"
 #include "hexedit/state.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/mouse.h"
 #include "toolbox/drawing.h"
 #include "toolbox/state.h"
 

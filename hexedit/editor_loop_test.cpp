@@ -10,7 +10,7 @@
 
 #include "hexedit/state.h"
 #include "hexedit/test_support.h"
-#include "platform/record.h"
+#include "platform/machine/record.h"
 #include "toolbox/state.h"
 
 namespace hexedit {

@@ -2,8 +2,8 @@
 
 #include "hexedit/controls.h"
 #include "hexedit/state.h"
-#include "platform/numbers.h"
-#include "platform/screen.h"
+#include "platform/runtime/numbers.h"
+#include "platform/vga/screen.h"
 #include "toolbox/drawing.h"
 #include "toolbox/state.h"
 

@@ -5,7 +5,7 @@
 
 #include "hexedit/state.h"
 #include "hexedit/test_support.h"
-#include "platform/screen.h"
+#include "platform/vga/screen.h"
 #include "toolbox/state.h"
 
 namespace hexedit {

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/strings.h"
+#include "platform/runtime/strings.h"
 
 namespace hexedit {
 

@@ -5,8 +5,8 @@
 
 #include "hexedit/state.h"
 #include "platform/backend/png.h"
-#include "platform/font.h"
-#include "platform/record.h"
+#include "platform/vga/font.h"
+#include "platform/machine/record.h"
 
 namespace hexedit::testing {
 

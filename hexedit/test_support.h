@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/vga/screen.h"
 #include "toolbox/test_support.h"
 
 namespace hexedit::testing {

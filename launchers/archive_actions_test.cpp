@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "launchers/test_machine.h"
-#include "platform/exec.h"
+#include "platform/exec/exec.h"
 
 namespace launchers {
 namespace {

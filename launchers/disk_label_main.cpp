@@ -1,4 +1,4 @@
 #include "launchers/disk_label.h"
-#include "platform/program.h"
+#include "platform/machine/program.h"
 
 int main(int argc, char** argv) { return platform::run_program(argc, argv, &launchers::disk_label_main); }

@@ -10,7 +10,7 @@
 
 #include "launchers/test_machine.h"
 #include "platform/backend/png.h"
-#include "platform/exec.h"
+#include "platform/exec/exec.h"
 #include "toolbox/test_support.h"
 
 namespace launchers {

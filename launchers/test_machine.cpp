@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/backend/png.h"
-#include "platform/screen.h"
+#include "platform/vga/screen.h"
 
 namespace launchers::testing {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/testing/images.h"
 #include "platform/testing/pictures.h"
 #include "platform/testing/program_runs.h"
-#include "platform/screen.h"
+#include "platform/vga/screen.h"
 
 namespace launchers::testing {
 

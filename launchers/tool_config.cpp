@@ -1,9 +1,9 @@
 #include "launchers/tool_config.h"
 
-#include "platform/dialogs.h"
-#include "platform/dos.h"
-#include "platform/errors.h"
-#include "platform/sound.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dos/dos.h"
+#include "platform/runtime/errors.h"
+#include "platform/bios/sound.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 

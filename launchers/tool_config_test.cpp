@@ -12,11 +12,11 @@
 
 #include "launchers/state.h"
 #include "launchers/test_machine.h"
-#include "platform/dos.h"
-#include "platform/errors.h"
+#include "platform/dos/dos.h"
+#include "platform/runtime/errors.h"
 #include "platform/testing/images.h"
-#include "platform/record.h"
-#include "platform/screen.h"
+#include "platform/machine/record.h"
+#include "platform/vga/screen.h"
 #include "platform/testing/session.h"
 #include "toolbox/state.h"
 

@@ -7,7 +7,7 @@
 
 #include "hexedit/test_support.h"
 #include "platform/testing/images.h"
-#include "platform/memory.h"
+#include "platform/memory/memory.h"
 #include "platform/testing/program_runs.h"
 #include "platform/testing/session.h"
 #include "toolbox/test_support.h"

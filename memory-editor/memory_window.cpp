@@ -4,9 +4,9 @@
 
 #include "hexedit/state.h"
 #include "memory-editor/state.h"
-#include "platform/dialogs.h"
-#include "platform/memory.h"
-#include "platform/sound.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/memory/memory.h"
+#include "platform/bios/sound.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 

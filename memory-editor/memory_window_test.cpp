@@ -8,8 +8,8 @@
 #include "hexedit/test_support.h"
 #include "memory-editor/memory_editor.h"
 #include "memory-editor/state.h"
-#include "platform/memory.h"
-#include "platform/record.h"
+#include "platform/memory/memory.h"
+#include "platform/machine/record.h"
 #include "toolbox/state.h"
 #include "toolbox/test_support.h"
 

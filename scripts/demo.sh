@@ -12,7 +12,7 @@ machine=$(bash scripts/make-demo-machine.sh build/demo-machine)
 program=build/bin/sector-editor
 script=scripts/demo-sector-editor.script
 if [ ! -x "$program" ]; then
-  program=build/bin/platform-demo
+  program=build/demo/platform-demo
   script=scripts/demo-screen.script
 fi
 

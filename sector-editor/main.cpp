@@ -1,7 +1,7 @@
 // The sector editor: any logical sector of a disk on the hex editors' screen, with the
 // disk area it lies in named, changed byte by byte and written back after a question; or
 // a run of sectors dumped to the printer or a text file.
-#include "platform/program.h"
+#include "platform/machine/program.h"
 #include "sector-editor/frames.h"
 #include "sector-editor/sector_editor.h"
 #include "toolbox/frame.h"

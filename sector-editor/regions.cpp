@@ -2,8 +2,8 @@
 
 #include "disk/state.h"
 #include "hexedit/state.h"
-#include "platform/dialogs.h"
-#include "platform/sound.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/bios/sound.h"
 #include "sector-editor/sector_buffer.h"
 #include "sector-editor/state.h"
 #include "toolbox/small_dialogs.h"

@@ -1,7 +1,7 @@
 // sector-copier: a range of logical sectors copied to another place of the same drive or
 // to another drive, through one large memory block.
 #include "disk/progress.h"
-#include "platform/program.h"
+#include "platform/machine/program.h"
 #include "sector-tools/frames.h"
 #include "sector-tools/sector_copier.h"
 #include "toolbox/frame.h"

@@ -2,7 +2,7 @@
 // the printer or in a text file.
 #include "disk/progress.h"
 #include "disk/state.h"
-#include "platform/program.h"
+#include "platform/machine/program.h"
 #include "sector-tools/frames.h"
 #include "sector-tools/sector_dump.h"
 #include "toolbox/frame.h"

@@ -1,6 +1,6 @@
 // sector-wipe: a range of logical sectors overwritten with a fill byte.
 #include "disk/progress.h"
-#include "platform/program.h"
+#include "platform/machine/program.h"
 #include "sector-tools/frames.h"
 #include "sector-tools/sector_wipe.h"
 #include "toolbox/frame.h"

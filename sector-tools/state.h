@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/memory.h"
+#include "platform/memory/memory.h"
 
 namespace sector_tools {
 

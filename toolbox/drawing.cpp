@@ -1,9 +1,9 @@
 #include "toolbox/drawing.h"
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
+#include "platform/bios/clock.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/mouse.h"
+#include "platform/vga/screen.h"
 #include "toolbox/state.h"
 
 namespace toolbox {

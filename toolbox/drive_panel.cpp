@@ -2,10 +2,10 @@
 
 #include <cctype>
 
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
-#include "platform/sound.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/mouse.h"
+#include "platform/vga/screen.h"
+#include "platform/bios/sound.h"
 #include "toolbox/drawing.h"
 #include "toolbox/state.h"
 

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cstdint>
 
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/sound.h"
+#include "platform/bios/keyboard.h"
+#include "platform/vga/screen.h"
+#include "platform/bios/sound.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/record.h"
-#include "platform/screen.h"
+#include "platform/machine/record.h"
+#include "platform/vga/screen.h"
 #include "toolbox/state.h"
 #include "toolbox/test_support.h"
 

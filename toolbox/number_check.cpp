@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "platform/dialogs.h"
-#include "platform/numbers.h"
-#include "platform/sound.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/runtime/numbers.h"
+#include "platform/bios/sound.h"
 #include "toolbox/state.h"
 
 namespace toolbox {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/record.h"
+#include "platform/machine/record.h"
 #include "toolbox/state.h"
 #include "toolbox/test_support.h"
 

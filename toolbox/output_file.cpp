@@ -1,10 +1,10 @@
 #include "toolbox/output_file.h"
 
-#include "platform/dialogs.h"
-#include "platform/dos.h"
-#include "platform/errors.h"
-#include "platform/sound.h"
-#include "platform/texts.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dos/dos.h"
+#include "platform/runtime/errors.h"
+#include "platform/bios/sound.h"
+#include "platform/runtime/texts.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 

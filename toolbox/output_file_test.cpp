@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "platform/dos.h"
-#include "platform/errors.h"
+#include "platform/dos/dos.h"
+#include "platform/runtime/errors.h"
 #include "platform/testing/images.h"
-#include "platform/record.h"
+#include "platform/machine/record.h"
 #include "toolbox/state.h"
 #include "toolbox/test_support.h"
 

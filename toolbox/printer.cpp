@@ -1,7 +1,7 @@
 #include "toolbox/printer.h"
 
-#include "platform/dialogs.h"
-#include "platform/sound.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/bios/sound.h"
 #include "toolbox/state.h"
 
 namespace toolbox {

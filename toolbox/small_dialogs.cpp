@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
-#include "platform/dialogs.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
-#include "platform/sound.h"
+#include "platform/bios/clock.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/bios/mouse.h"
+#include "platform/vga/screen.h"
+#include "platform/bios/sound.h"
 #include "toolbox/state.h"
 
 namespace toolbox {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/mouse.h"
-#include "platform/record.h"
-#include "platform/screen.h"
+#include "platform/bios/clock.h"
+#include "platform/bios/mouse.h"
+#include "platform/machine/record.h"
+#include "platform/vga/screen.h"
 #include "toolbox/state.h"
 #include "toolbox/test_support.h"
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/interrupts.h"
+#include "platform/machine/interrupts.h"
 
 namespace toolbox {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/errors.h"
-#include "platform/interrupts.h"
+#include "platform/runtime/errors.h"
+#include "platform/machine/interrupts.h"
 #include "toolbox/state.h"
 
 namespace toolbox {

@@ -6,9 +6,9 @@
 
 #include "memory-editor/frames.h"
 #include "platform/backend/png.h"
-#include "platform/font.h"
-#include "platform/record.h"
-#include "platform/screen.h"
+#include "platform/vga/font.h"
+#include "platform/machine/record.h"
+#include "platform/vga/screen.h"
 #include "platform/testing/pictures.h"
 #include "toolbox/frame.h"
 #include "toolbox/state.h"

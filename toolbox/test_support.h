@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/bios/keyboard.h"
+#include "platform/vga/screen.h"
 #include "platform/testing/pictures.h"
 #include "platform/testing/session.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "platform/mouse.h"
+#include "platform/bios/mouse.h"
 
 namespace platform {
 

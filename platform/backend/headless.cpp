@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/backend/png.h"
-#include "platform/errors.h"
-#include "platform/keyboard.h"
-#include "platform/record.h"
+#include "platform/runtime/errors.h"
+#include "platform/bios/keyboard.h"
+#include "platform/machine/record.h"
 
 namespace platform {
 namespace {

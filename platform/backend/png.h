@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/screen.h"
+#include "platform/vga/screen.h"
 
 namespace platform {
 

@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "platform/bios/clock.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/mouse.h"
 
 namespace platform {
 namespace {

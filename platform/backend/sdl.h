@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/backend/backend.h"
-#include "platform/screen.h"
+#include "platform/vga/screen.h"
 
 namespace platform {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/backend/sdl.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/record.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/mouse.h"
+#include "platform/machine/record.h"
 
 namespace platform {
 namespace {

@@ -12,14 +12,14 @@
 #include <thread>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/program.h"
-#include "platform/mouse.h"
-#include "platform/record.h"
-#include "platform/screen.h"
-#include "platform/sound.h"
+#include "platform/runtime/errors.h"
+#include "platform/bios/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/program.h"
+#include "platform/bios/mouse.h"
+#include "platform/machine/record.h"
+#include "platform/vga/screen.h"
+#include "platform/bios/sound.h"
 
 namespace platform {
 namespace {

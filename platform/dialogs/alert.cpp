@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialogs.h"
+#include "platform/dialogs/dialogs.h"
 #include "kit.h"
-#include "platform/font.h"
-#include "platform/record.h"
+#include "platform/vga/font.h"
+#include "platform/machine/record.h"
 
 namespace platform {
 namespace {

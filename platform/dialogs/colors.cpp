@@ -1,7 +1,7 @@
 // The nine dialog colour pairs and the layer's start.
-#include "platform/dialogs.h"
+#include "platform/dialogs/dialogs.h"
 #include "kit.h"
-#include "platform/errors.h"
+#include "platform/runtime/errors.h"
 
 namespace platform {
 namespace dialogs {

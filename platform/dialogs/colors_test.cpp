@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/dialogs.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/test_kit.h"
-#include "platform/errors.h"
+#include "platform/runtime/errors.h"
 
 namespace platform {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/mouse.h"
 
 namespace platform::dialogs {
 

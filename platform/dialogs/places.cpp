@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/dos.h"
-#include "platform/texts.h"
+#include "platform/dos/dos.h"
+#include "platform/runtime/texts.h"
 
 namespace platform::dialogs {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialogs.h"
+#include "platform/dialogs/dialogs.h"
 #include "kit.h"
-#include "platform/record.h"
+#include "platform/machine/record.h"
 
 namespace platform {
 namespace {

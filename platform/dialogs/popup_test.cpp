@@ -1,4 +1,4 @@
-#include "platform/dialogs.h"
+#include "platform/dialogs/dialogs.h"
 
 #include <gtest/gtest.h>
 

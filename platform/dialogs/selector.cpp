@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/dialogs.h"
+#include "platform/bios/clock.h"
+#include "platform/dialogs/dialogs.h"
 #include "kit.h"
 #include "places.h"
-#include "platform/record.h"
-#include "platform/sound.h"
-#include "platform/texts.h"
+#include "platform/machine/record.h"
+#include "platform/bios/sound.h"
+#include "platform/runtime/texts.h"
 
 namespace platform {
 namespace {

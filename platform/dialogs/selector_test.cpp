@@ -5,10 +5,10 @@
 #include <tuple>
 #include <utility>
 
-#include "platform/dialogs.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/test_kit.h"
-#include "platform/dos.h"
-#include "platform/errors.h"
+#include "platform/dos/dos.h"
+#include "platform/runtime/errors.h"
 #include "platform/testing/images.h"
 
 namespace platform {

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "platform/backend/png.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/record.h"
-#include "platform/screen.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/mouse.h"
+#include "platform/machine/record.h"
+#include "platform/vga/screen.h"
 #include "platform/testing/pictures.h"
 #include "platform/testing/session.h"
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "state.h"
-#include "platform/errors.h"
-#include "platform/strings.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/strings.h"
 
 namespace platform {
 namespace dos {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/dos.h"
-#include "platform/drives.h"
-#include "platform/errors.h"
-#include "platform/interrupts.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/drives.h"
+#include "platform/runtime/errors.h"
+#include "platform/machine/interrupts.h"
 #include "platform/testing/boot_sector.h"
 #include "platform/testing/images.h"
 #include "platform/testing/session.h"

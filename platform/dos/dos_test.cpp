@@ -1,6 +1,6 @@
 // The machine's drive table, the INT 21h drive and clock services, the printer, the
 // channels and the host-directory drives.
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,10 +8,10 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/drives.h"
-#include "platform/errors.h"
+#include "platform/dos/drives.h"
+#include "platform/runtime/errors.h"
 #include "platform/testing/images.h"
-#include "platform/interrupts.h"
+#include "platform/machine/interrupts.h"
 #include "platform/testing/session.h"
 
 namespace platform {

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/clock.h"
+#include "platform/bios/clock.h"
 #include "drive.h"
 
 namespace platform::dos {

@@ -3,7 +3,7 @@
 // An image that holds no FAT12/FAT16 volume of 512-byte sectors is a drive of sectors only.
 #include <algorithm>
 
-#include "platform/clock.h"
+#include "platform/bios/clock.h"
 #include "drive.h"
 #include "platform/fat/fat.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/clock.h"
+#include "platform/bios/clock.h"
 #include "state.h"
 #include "platform/fat/bytes.h"
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "state.h"
-#include "platform/drives.h"
-#include "platform/texts.h"
+#include "platform/dos/drives.h"
+#include "platform/runtime/texts.h"
 
 namespace platform {
 namespace dos {

@@ -3,9 +3,9 @@
 #include <initializer_list>
 #include <utility>
 
-#include "platform/clock.h"
+#include "platform/bios/clock.h"
 #include "state.h"
-#include "platform/texts.h"
+#include "platform/runtime/texts.h"
 
 namespace platform {
 namespace dos {

@@ -1,16 +1,16 @@
 // Starting a tool: its DOS path to a host file, the command tail to arguments, its output
 // to the text screen, and the INT 21h functions that do the same.
-#include "platform/exec.h"
+#include "platform/exec/exec.h"
 
 #include <string>
 
 #include "platform/backend/backend.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/vga/console.h"
+#include "platform/dos/dos.h"
 #include "host_process.h"
-#include "platform/interrupts.h"
-#include "platform/machine.h"
-#include "platform/record.h"
+#include "platform/machine/interrupts.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/record.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
 // Starting tools: a stub tool on a host-directory drive records its arguments, its
 // working directory and a variable of its environment, prints a line and ends with the
 // exit code it was made with.
-#include "platform/exec.h"
+#include "platform/exec/exec.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "platform/testing/images.h"
-#include "platform/errors.h"
-#include "platform/interrupts.h"
-#include "platform/keyboard.h"
-#include "platform/record.h"
-#include "platform/screen.h"
+#include "platform/runtime/errors.h"
+#include "platform/machine/interrupts.h"
+#include "platform/bios/keyboard.h"
+#include "platform/machine/record.h"
+#include "platform/vga/screen.h"
 #include "platform/testing/session.h"
 
 namespace platform {

@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/exec.h"
+#include "platform/exec/exec.h"
 
 extern char** environ;
 

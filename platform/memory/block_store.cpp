@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/dos.h"
-#include "platform/errors.h"
+#include "platform/dos/dos.h"
+#include "platform/runtime/errors.h"
 #include "memory_state.h"
-#include "platform/texts.h"
+#include "platform/runtime/texts.h"
 
 namespace platform::memory {
 namespace {

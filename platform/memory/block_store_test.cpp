@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/errors.h"
+#include "platform/dos/dos.h"
+#include "platform/runtime/errors.h"
 #include "platform/testing/images.h"
-#include "platform/memory.h"
+#include "platform/memory/memory.h"
 #include "platform/testing/session.h"
 
 namespace platform {

@@ -2,8 +2,8 @@
 // keeps it, with first-fit allocation, release and the merging of free neighbours.
 #include <optional>
 
-#include "platform/errors.h"
-#include "platform/interrupts.h"
+#include "platform/runtime/errors.h"
+#include "platform/machine/interrupts.h"
 #include "memory_state.h"
 
 namespace platform::memory {

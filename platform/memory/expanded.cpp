@@ -1,7 +1,7 @@
 // The expanded-memory driver: its pages and the INT 67h functions that the suite's
 // programs may call.
-#include "platform/errors.h"
-#include "platform/interrupts.h"
+#include "platform/runtime/errors.h"
+#include "platform/machine/interrupts.h"
 #include "memory_state.h"
 
 namespace platform::memory {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/font.h"
+#include "platform/vga/font.h"
 #include "memory_state.h"
-#include "platform/mouse.h"
+#include "platform/bios/mouse.h"
 
 namespace platform::memory {
 namespace {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/interrupts.h"
+#include "platform/machine/interrupts.h"
 #include "memory_state.h"
 
 namespace platform::memory {

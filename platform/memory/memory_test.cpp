@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/errors.h"
-#include "platform/interrupts.h"
-#include "platform/memory.h"
-#include "platform/screen.h"
+#include "platform/bios/clock.h"
+#include "platform/vga/console.h"
+#include "platform/runtime/errors.h"
+#include "platform/machine/interrupts.h"
+#include "platform/memory/memory.h"
+#include "platform/vga/screen.h"
 #include "platform/testing/session.h"
 
 namespace platform {

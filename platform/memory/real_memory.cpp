@@ -3,9 +3,9 @@
 // the tick counter runs, and video memory shows (and changes) the screen.
 #include <algorithm>
 
-#include "platform/clock.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "platform/bios/clock.h"
+#include "platform/machine/machine.h"
+#include "platform/vga/screen.h"
 #include "memory_state.h"
 
 namespace platform::memory {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/clock.h"
-#include "platform/machine.h"
-#include "platform/record.h"
+#include "platform/bios/clock.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/record.h"
 
 namespace platform {
 

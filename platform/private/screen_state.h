@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/vga/screen.h"
 
 namespace platform {
 

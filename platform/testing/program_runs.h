@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/record.h"
-#include "platform/screen.h"
+#include "platform/machine/record.h"
+#include "platform/vga/screen.h"
 #include "platform/testing/images.h"
 
 namespace platform::testing {

@@ -1,8 +1,8 @@
 #include "platform/testing/session.h"
 
 #include "platform/backend/headless.h"
-#include "platform/machine.h"
-#include "platform/program.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/program.h"
 
 namespace platform::testing {
 

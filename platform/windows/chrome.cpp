@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/look.h"
-#include "platform/screen.h"
+#include "platform/dialogs/look.h"
+#include "platform/vga/screen.h"
 #include "window_state.h"
 
 namespace platform::windows_detail {

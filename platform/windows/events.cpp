@@ -3,11 +3,11 @@
 #include <functional>
 #include <optional>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
-#include "platform/windows.h"
+#include "platform/bios/clock.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/mouse.h"
+#include "platform/vga/screen.h"
+#include "platform/windows/windows.h"
 #include "window_state.h"
 
 namespace platform {

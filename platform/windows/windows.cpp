@@ -8,10 +8,10 @@
 #include <optional>
 #include <span>
 
-#include "platform/errors.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
-#include "platform/windows.h"
+#include "platform/runtime/errors.h"
+#include "platform/bios/mouse.h"
+#include "platform/vga/screen.h"
+#include "platform/windows/windows.h"
 #include "window_state.h"
 
 namespace platform {

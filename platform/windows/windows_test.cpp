@@ -1,4 +1,4 @@
-#include "platform/windows.h"
+#include "platform/windows/windows.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/errors.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
+#include "platform/bios/clock.h"
+#include "platform/runtime/errors.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/mouse.h"
+#include "platform/vga/screen.h"
 #include "platform/testing/session.h"
 
 namespace platform {

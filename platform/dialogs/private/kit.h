@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/look.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
+#include "platform/dialogs/look.h"
+#include "platform/bios/mouse.h"
+#include "platform/vga/screen.h"
 
 namespace platform::dialogs {
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "drive.h"
-#include "platform/interrupts.h"
+#include "platform/machine/interrupts.h"
 
 namespace platform::dos {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/memory.h"
-#include "platform/strings.h"
+#include "platform/machine/machine.h"
+#include "platform/memory/memory.h"
+#include "platform/runtime/strings.h"
 
 namespace platform::memory {
 

@@ -1,0 +1,243 @@
+// The headless machine: scripted input, the virtual clock, screenshots, the program entry.
+#include "platform/backend/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/backend/png.h"
+#include "platform/bios/clock.h"
+#include "platform/vga/console.h"
+#include "platform/runtime/errors.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/mouse.h"
+#include "platform/machine/program.h"
+#include "platform/machine/record.h"
+#include "platform/vga/screen.h"
+#include "platform/bios/sound.h"
+#include "platform/runtime/strings.h"
+#include "platform/testing/session.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path temp_dir(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / ("tarnwel-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// Polls keyboard and mouse as the programs' loops do until a key comes; returns it and
+// every mouse state seen on the way.
+int poll_until_key(std::vector<MouseState>* seen = nullptr) {
+  for (;;) {
+    const int key = read_key_word();
+    if (key) return key;
+    const MouseState m = mouse_state();
+    if (seen && (seen->empty() || seen->back().x != m.x || seen->back().y != m.y || seen->back().buttons != m.buttons))
+      seen->push_back(m);
+  }
+}
+
+TEST(VirtualClock, PausesAndWaitsMoveItExactly) {
+  testing::Session session("wait 182\nkey a\n", {{"date", "2024-12-31"}, {"time", "23:59:58"}});
+  const uint32_t start = bios_ticks();
+  EXPECT_NEAR(start, (23 * 3600 + 59 * 60 + 58) * kTicksPerSecond, 1);
+  pause_ticks(55);  // three seconds: past midnight, where the counter starts again
+  EXPECT_NEAR(static_cast<double>((bios_ticks() + kTicksPerDay - start) % kTicksPerDay), 55, 1);
+  const DateTime after_pause = now();
+  EXPECT_EQ(after_pause.year, 2025);  // one second past midnight: the date moved on
+  EXPECT_EQ(after_pause.month, 1);
+  EXPECT_EQ(after_pause.day, 1);
+  EXPECT_EQ(after_pause.weekday, 3);  // a Wednesday
+  poll_until_key();                   // the script's wait lets ten seconds pass
+  EXPECT_EQ(now().second, 11);
+}
+
+TEST(VirtualClock, TonesTakeTheirTimeAndAreRecorded) {
+  testing::Session session;
+  const uint32_t start = bios_ticks();
+  tone(3000, 2);
+  bell();
+  EXPECT_NEAR(static_cast<double>(bios_ticks() - start), 2, 1);
+  EXPECT_EQ(count_records("tone"), 1);
+  EXPECT_EQ(records().front().detail, "3000 2");
+  EXPECT_EQ(count_records("bell"), 1);
+  const uint32_t before = bios_ticks();
+  wait_next_tick();
+  EXPECT_EQ(bios_ticks(), before + 1);
+}
+
+TEST(Script, ClickAndDragAreSeenByAPollingLoop) {
+  testing::Session session("click 100 50\ndrag 10 10 200 300\nkey Enter\n");
+  std::vector<MouseState> seen;
+  EXPECT_EQ(poll_until_key(&seen), keys::kEnter);
+  // The click: pressed at (100, 50), then released; the drag: pressed at (10, 10), moved
+  // to (200, 300) still pressed, released there.
+  std::vector<std::tuple<int, int, int>> states;
+  for (const auto& m : seen) states.emplace_back(m.x, m.y, m.buttons);
+  // The pointer starts at the screen's centre.
+  const std::vector<std::tuple<int, int, int>> expected = {
+      {320, 240, 0}, {100, 50, 0}, {100, 50, 1}, {100, 50, 0}, {10, 10, 0}, {10, 10, 1}, {200, 300, 1}, {200, 300, 0}};
+  EXPECT_EQ(states, expected);
+}
+
+TEST(Script, ReleaseReachesALoopThatOnlyReadsTheMouse) {
+  testing::Session session("click 5 5 right\n");
+  while (mouse_state().buttons == 0) read_key_word();
+  int reads = 0;
+  while (mouse_state().buttons != 0) ASSERT_LT(++reads, 100);
+  EXPECT_EQ(mouse_x(), 5);
+}
+
+TEST(Script, ALoopWaitingForAReleaseThatNeverComesEnds) {
+  // The button stays down and the script has nothing more for a loop that only reads the
+  // mouse: the run ends instead of waiting forever, whether steps remain or not.
+  for (const char* script : {"press\n", "press\nkey Esc\n"}) {
+    testing::Session session(script);
+    while (mouse_state().buttons == 0) read_key_word();
+    EXPECT_THROW(
+        while (mouse_state().buttons != 0) {}, ScriptExhausted);
+  }
+}
+
+TEST(Script, TypedTextAndKeysArriveOneAtATime) {
+  testing::Session session("type Hi $1f\nkey Enter\n");
+  std::string typed;
+  for (int key = poll_until_key(); key != keys::kEnter; key = poll_until_key()) typed += static_cast<char>(key & 0xFF);
+  EXPECT_EQ(typed, "Hi $1f");
+}
+
+TEST(Script, KeysTypedBeforeAProgramWaitsAreNotDrainedByIt) {
+  testing::Session session("key c\n");
+  // A chooser first drops whatever is waiting, then polls for its own key.
+  while (read_key_word() != 0) {
+  }
+  EXPECT_EQ(poll_until_key(), 0x2E63);
+}
+
+TEST(Script, RunningOutWhileWaitingEndsTheRun) {
+  testing::Session session("key a\n");
+  EXPECT_EQ(poll_until_key(), 0x1E61);
+  EXPECT_THROW(poll_until_key(), ScriptExhausted);
+}
+
+TEST(Script, BadStepsNameTheirLine) {
+  EXPECT_THROW(make_headless_backend("key Enter\nkey NoSuchKey\n", "."), std::invalid_argument);
+  EXPECT_THROW(make_headless_backend("click 1\n", "."), std::invalid_argument);
+  EXPECT_THROW(make_headless_backend("jump 1 2\n", "."), std::invalid_argument);
+  try {
+    make_headless_backend("\n# comment\nfly\n", ".");
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos);
+  }
+}
+
+TEST(Script, ShotWritesTheScreenAsPng) {
+  const fs::path dir = temp_dir("shot");
+  {
+    testing::Session session("shot sub/picture\nkey Esc\n", {{"shots", dir.string()}});
+    set_video_mode(kModeGraphics);
+    set_first_color(12);
+    fill_rectangle(0, 0, 9, 9);
+    poll_until_key();
+  }
+  Picture picture;
+  ASSERT_TRUE(read_png((dir / "sub/picture.png").string(), picture));
+  EXPECT_EQ(picture.width, 640);
+  EXPECT_EQ(picture.height, 480);
+  EXPECT_EQ(picture.rgb[0], 0xFF5555u);
+  EXPECT_EQ(picture.rgb[10], 0x000000u);
+  fs::remove_all(dir);
+}
+
+// Screens are stored as palette images and any other picture as RGB; both read back as
+// the same pixels, also with an odd width (the last palette byte half used).
+TEST(Png, PicturesReadBackPixelForPixel) {
+  const fs::path dir = temp_dir("png");
+  Picture screen{33, 3, {}};
+  for (int i = 0; i < screen.width * screen.height; ++i) screen.rgb.push_back(palette_rgb((i * 7) % 16));
+  Picture other = screen;
+  other.rgb[40] = 0x123456;
+  for (const Picture* written : {&screen, &other}) {
+    const std::string path = (dir / "p.png").string();
+    ASSERT_TRUE(write_png(path, *written));
+    Picture read;
+    ASSERT_TRUE(read_png(path, read));
+    EXPECT_EQ(read.width, written->width);
+    EXPECT_EQ(read.height, written->height);
+    EXPECT_EQ(read.rgb, written->rgb);
+  }
+  fs::remove_all(dir);
+}
+
+TEST(Console, TextModeOutputScrollsAndTheLineEditorReadsALine) {
+  testing::Session session("type label1\nkey Backspace\ntype 2\nkey Enter\n");
+  set_video_mode(kModeText);
+  for (int i = 1; i <= 26; ++i) print_line("line " + std::to_string(i));
+  // 26 lines on 25 rows: the first two scrolled away, the cursor waits on the last row.
+  EXPECT_EQ(text_cells()[0].character, 'l');
+  EXPECT_EQ(text_cells()[5].character, '3');
+  EXPECT_EQ(cursor_row(), 25);
+  locate(1, 10);
+  EXPECT_EQ(read_line(60), "label2");
+  EXPECT_EQ(text_cells()[9 * 80 + 5].character, '2');
+  print_text("\a");
+  EXPECT_EQ(count_records("bell"), 1);
+}
+
+// The program entry, run in this process with a headless machine.
+int run(const std::vector<std::string>& args, void (*body)()) {
+  std::vector<std::string> all = {"test-program"};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  return run_program(static_cast<int>(argv.size()), argv.data(), body);
+}
+
+TEST(ProgramEntry, ExitCodesOfEveryEnd) {
+  EXPECT_EQ(run({"--headless"}, [] {}), 0);
+  EXPECT_EQ(run({"--headless"}, [] { end_program(7); }), 7);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(run({"--headless"}, [] { make_string(40000); }), 14);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error  014\n");
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(run({"--headless"}, [] { raise_error(-3); }), 253);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error -003\n");
+  EXPECT_EQ(run({"--headless"}, [] { for (;;) read_key_word(); }), kScriptExhaustedExitCode);
+  EXPECT_EQ(run({"--script", "/no/such/script"}, [] {}), 2);
+  EXPECT_EQ(run({"stray"}, [] {}), 2);
+}
+
+TEST(ProgramEntry, MachineFileGivesOptions) {
+  const fs::path dir = temp_dir("machine");
+  std::ofstream(dir / "test.machine") << "# a machine\nheadless\ndate 2000-01-01\n";
+  static DateTime seen;
+  EXPECT_EQ(run({"--machine", (dir / "test.machine").string()}, [] { seen = now(); }), 0);
+  EXPECT_EQ(seen.year, 2000);
+  EXPECT_EQ(seen.weekday, 6);
+  fs::remove_all(dir);
+}
+
+TEST(DemoProgram, RunsHeadlessToTheEndWithAScreenshot) {
+  const char* binary_dir = TARNWEL_BINARY_DIR;
+  const fs::path dir = temp_dir("demo");
+  std::ofstream(dir / "demo.script") << "shot demo\nkey Esc\n";
+  const std::string command = std::string(binary_dir) + "/demo/platform-demo --script " + (dir / "demo.script").string() +
+                              " --shots " + dir.string() + " > /dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  Picture picture;
+  ASSERT_TRUE(read_png((dir / "demo.png").string(), picture));
+  const std::string stuck = std::string(binary_dir) + "/demo/platform-demo --headless > /dev/null 2>&1";
+  EXPECT_EQ(WEXITSTATUS(std::system(stuck.c_str())), kScriptExhaustedExitCode);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace platform

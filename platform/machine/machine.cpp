@@ -1,0 +1,111 @@
+#include "platform/machine/machine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/backend/backend.h"
+#include "platform/machine/interrupts.h"
+#include "machine_state.h"
+#include "screen_state.h"
+
+namespace platform {
+namespace {
+
+std::vector<MachineHook>& start_hooks() {
+  static std::vector<MachineHook> hooks;
+  return hooks;
+}
+
+std::vector<void (*)()>& stop_hooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+
+DateTime parse_start_time(const MachineOptions& options) {
+  const bool headless = options.has("headless") || options.has("script");
+  DateTime t;
+  if (!options.has("date") && !headless) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    t.year = local.tm_year + 1900;
+    t.month = local.tm_mon + 1;
+    t.day = local.tm_mday;
+    t.hour = local.tm_hour;
+    t.minute = local.tm_min;
+    t.second = local.tm_sec;
+  } else {
+    t.year = 2024;
+    t.month = 12;
+    t.day = 10;
+    t.hour = 12;
+  }
+  if (options.has("date")) read_date_option(options.get("date"), t);
+  if (options.has("time")) read_time_option(options.get("time"), t);
+  t.weekday = weekday_of(t.year, t.month, t.day);
+  return t;
+}
+
+}  // namespace
+
+MachineState& machine() {
+  static MachineState state;
+  return state;
+}
+
+void start_machine(const MachineOptions& options, std::unique_ptr<Backend> backend) {
+  if (machine().running) stop_machine();
+  auto& m = machine();
+  m.options = options;
+  m.backend = std::move(backend);
+  m.input = InputState{};
+  m.input.mouse_present = !options.has("no-mouse");
+  m.input.mouse_x = kGraphicsWidth / 2;
+  m.input.mouse_y = kGraphicsHeight / 2;
+  m.start_time = parse_start_time(options);
+  m.start_ticks_of_day =
+      (m.start_time.hour * 3600.0 + m.start_time.minute * 60.0 + m.start_time.second) * kTicksPerSecond;
+  m.pointer_shape = 0;
+  m.pointer_visible = true;
+  m.records.clear();
+  m.log = std::ofstream();
+  if (options.has("log")) m.log.open(options.get("log"), std::ios::app);
+  reset_screen_state();
+  clear_interrupt_handlers();
+  m.running = true;
+  for (MachineHook hook : start_hooks()) hook(options);
+}
+
+void stop_machine() {
+  auto& m = machine();
+  if (!m.running) return;
+  const auto& hooks = stop_hooks();
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
+  if (m.backend) m.backend->speaker(0);
+  m.backend.reset();
+  m.log.close();
+  clear_interrupt_handlers();
+  m.running = false;
+}
+
+bool machine_running() { return machine().running; }
+const MachineOptions& machine_options() { return machine().options; }
+Backend& backend() {
+  if (!machine().backend) throw std::logic_error("the machine is not running");
+  return *machine().backend;
+}
+
+void on_machine_start(MachineHook hook) {
+  auto& hooks = start_hooks();
+  if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+void on_machine_stop(void (*hook)()) {
+  auto& hooks = stop_hooks();
+  if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#include "platform/machine/program.h"
+
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
+
+#include "platform/backend/headless.h"
+#include "platform/backend/png.h"
+#include "platform/backend/sdl.h"
+#include "platform/vga/console.h"
+#include "platform/runtime/errors.h"
+#include "platform/bios/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/bios/mouse.h"
+#include "platform/machine/record.h"
+#include "platform/vga/screen.h"
+
+namespace platform {
+namespace {
+
+bool headless(const MachineOptions& options) { return options.has("script") || options.has("headless"); }
+
+std::unique_ptr<Backend> choose_backend(const MachineOptions& options) {
+  if (headless(options)) {
+    const std::string script = options.has("script") ? read_script_file(options.get("script")) : std::string();
+    return make_headless_backend(script, options.get("shots", "."));
+  }
+  return make_sdl_backend(std::stoi(options.get("scale", "2")));
+}
+
+// In a window the error line is also written on the text screen, and the window stays
+// until the user has seen it: a key, a click or the close button (a key too) ends the
+// wait. Keys and clicks that came before the line are not taken for an answer.
+void show_error_until_seen(const std::string& line) {
+  if (video_mode() != kModeText) set_video_mode(kModeText);
+  print_line(line);
+  key_waiting();
+  flush_keys();
+  flush_button_presses();
+  while (!key_waiting() && !take_button_press()) {
+  }
+}
+
+int run_body(void (*body)(), bool window) {
+  try {
+    body();
+    return 0;
+  } catch (const ProgramEnd& end) {
+    return end.code;
+  } catch (const UnhandledError& error) {
+    record("error", std::to_string(error.number()));
+    const std::string line = error_line(error.number());
+    std::cout << line << std::endl;
+    if (window) show_error_until_seen(line);
+    return exit_code_for(error.number());
+  } catch (const ScriptExhausted&) {
+    record("exhausted");
+    std::cerr << "tarnwel: the input script ran out while the program was waiting for input" << std::endl;
+    return kScriptExhaustedExitCode;
+  }
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv, void (*body)()) {
+  MachineOptions options;
+  std::unique_ptr<Backend> chosen;
+  install_platform_layers();  // declares the layers' options
+  try {
+    options = MachineOptions::parse(argc, argv);
+    chosen = choose_backend(options);
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "tarnwel: " << e.what() << std::endl;
+    return 2;
+  } catch (const std::runtime_error& e) {
+    std::cerr << "tarnwel: no window can be opened (" << e.what()
+              << "); run headless with --script FILE" << std::endl;
+    return 2;
+  }
+  try {
+    start_machine(options, std::move(chosen));
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "tarnwel: " << e.what() << std::endl;
+    stop_machine();
+    return 2;
+  }
+  const int code = run_body(body, !headless(options));
+  if (options.has("final-shot") && !save_screenshot(options.get("final-shot")))
+    std::cerr << "tarnwel: --final-shot " << options.get("final-shot") << ": cannot be written" << std::endl;
+  stop_machine();
+  return code;
+}
+
+}  // namespace platform
