@@ -461,6 +461,37 @@ TEST(ImageDeviceSize, AnImageThatGrowsOrShrinksWhileOpenIsMeasuredAgain) {
   EXPECT_EQ(device.sector_count(), 2u);
 }
 
+// Sectors in memory whose writes can be made to fail.
+class FailingWrites : public MemoryDevice {
+ public:
+  using MemoryDevice::MemoryDevice;
+  bool failing = false;
+  DeviceStatus write(uint64_t first, uint32_t count, const uint8_t* data) override {
+    return failing ? DeviceStatus::kIoError : MemoryDevice::write(first, count, data);
+  }
+};
+
+TEST_F(FatImages, MountingElsewhereKeepsAWindowThatCannotBeWrittenBack) {
+  FailingWrites first(bytes_of(floppy.path));
+  MemoryDevice second(bytes_of(floppy.path));
+  Volume volume;
+  ASSERT_EQ(mount(volume, first), Result::kOk);
+  ASSERT_EQ(set_fat_entry(volume, 40, 0xFFF), Result::kOk);
+  first.failing = true;
+  EXPECT_EQ(sync_window(volume), Result::kDiskError);
+  // The change in the window is not dropped for the other device: the volume stays.
+  EXPECT_EQ(mount(volume, second), Result::kDiskError);
+  EXPECT_EQ(volume.device, &first);
+  first.failing = false;
+  EXPECT_EQ(mount(volume, second), Result::kOk);
+  MemoryDevice written(first.bytes());
+  Volume check;
+  ASSERT_EQ(mount(check, written), Result::kOk);
+  uint32_t entry = 0;
+  EXPECT_EQ(fat_entry(check, 40, entry), Result::kOk);
+  EXPECT_EQ(entry, 0xFFFu);
+}
+
 TEST_F(FatImages, AWriteThatCannotReachItsSectorLeavesACleanVolume) {
   // The image ends before the end its boot sector names: a file that grows into the
   // missing sectors fails there, keeps what was written and no cluster more.
