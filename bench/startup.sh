@@ -9,8 +9,7 @@ source "$(dirname "$0")/timing.sh"
 build=${1:-build}
 runs=${2:-15}
 program="$build/bin/drive-info"
-[ -x "$program" ] || { echo "build the suite first: $program is missing" >&2; exit 1; }
-command -v xxd > /dev/null || { echo "xxd is missing (Debian package xxd)" >&2; exit 1; }
+need_programs "$build" drive-info
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
