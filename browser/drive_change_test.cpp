@@ -37,7 +37,7 @@ TEST(DriveChange, KeyChoosesAnExistingDriveAndListsItsCurrentDirectory) {
   EXPECT_EQ(platform::count_records("bell"), 1);  // f: no such drive
   EXPECT_EQ(t.current_drive_letter, 'C');
   EXPECT_EQ(vars().selected_row, 2);
-  EXPECT_EQ(platform::current_drive(), 2);
+  EXPECT_EQ(platform::current_drive(), platform::drive_number('C'));
   EXPECT_EQ(t.current_path, "C:\\DOS\\");  // C:'s current directory, not its root
   EXPECT_EQ(vars().listing_cursor, 0);
   EXPECT_EQ(vars().listing_count, 2);
@@ -53,7 +53,7 @@ TEST(DriveChange, ClickOnAButtonChoosesItsDrive) {
   open_on_a();
   choose();
   EXPECT_EQ(toolbox::vars().current_path, "D:\\");
-  EXPECT_EQ(platform::current_drive(), 3);
+  EXPECT_EQ(platform::current_drive(), platform::drive_number('D'));
   EXPECT_EQ(testing::shown_row(0).substr(0, 6), "ALMOST");
   EXPECT_EQ(platform::count_records("bell"), 0);
 }
@@ -72,7 +72,7 @@ TEST(DriveChange, CancelsLeaveDirectoryListingAndCursor) {
     choose();
     EXPECT_EQ(toolbox::vars().current_drive_letter, 0);
     EXPECT_EQ(toolbox::vars().current_path, "A:\\");
-    EXPECT_EQ(platform::current_drive(), 2);
+    EXPECT_EQ(platform::current_drive(), platform::drive_number('C'));
     EXPECT_EQ(vars().listing_lines, lines);
     EXPECT_EQ(vars().listing_cursor, 3);
     EXPECT_EQ(platform::count_records("bell"), c.bells);

@@ -83,7 +83,8 @@ void show_result_box() {
   platform::show_mouse_pointer(true);
   platform::set_mouse_pointer(platform::kPointerHand);
   r.free_bytes = static_cast<double>(platform::free_space(t.drive_number));
-  const std::string heading = "FREE SPACE on Drive " + std::string(1, static_cast<char>('A' + t.drive_number - 1)) + ":";
+  const std::string letter = toolbox::drive_letter_text(toolbox::drive_letter_of(t.drive_number));
+  const std::string heading = "FREE SPACE on Drive " + letter + ":";
   const std::string result =
       " " + size_to_text(platform::truncate_to_int32(r.free_bytes)) + " [" + platform::real_text(r.free_bytes) + " bytes]";
   const int32_t h = 4 * static_cast<int32_t>(std::max(heading.size(), result.size())) + 8;

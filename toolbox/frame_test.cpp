@@ -55,7 +55,7 @@ struct JobSeen {
   int video_mode = 0;
   int32_t output_device = 0;
   uint8_t output_hex = 0;
-  int current_drive = -1;  // the DOS current drive, 0 = A:
+  int current_drive = -1;  // the DOS current drive, 1 = A:
 };
 JobSeen job_seen;
 // The video mode when the cleanup ran, 0 when it did not.
@@ -215,7 +215,7 @@ class FrameOnDrives : public ::testing::Test {
   platform::testing::TempFolder folder;
 };
 
-constexpr int kC = 2, kD = 3;
+constexpr int kC = platform::drive_number('C'), kD = platform::drive_number('D');
 
 TEST_F(FrameOnDrives, DirectoryFormListsTheDrivesAndStartsOnTheStartDrive) {
   const Run r = run(frames::kSectorEditor, "key Enter\nkey Enter\n");

@@ -92,6 +92,8 @@ struct DialogAnswer {
 
 // The drive_number (1 = A:) of a drive letter's character code (current_drive_letter).
 constexpr int32_t drive_number_of(int32_t letter) { return letter - 64; }
+// The character code of the letter of a drive_number.
+constexpr int32_t drive_letter_of(int32_t number) { return number + 64; }
 
 // A drive letter's character code as a text of that one letter ("A").
 inline std::string drive_letter_text(int32_t letter) { return std::string(1, static_cast<char>(letter)); }

@@ -10,17 +10,15 @@
 namespace platform::dialogs {
 namespace {
 
-constexpr int kNoMoreFiles = -18;
-
 std::string with_backslash(std::string directory) {
   if (directory.empty() || directory.back() != '\\') directory += '\\';
   return directory;
 }
 
-// The DOS current directory of a drive (0 = A:), ending in "\"; FALSE when the drive
-// does not exist.
+// The DOS current directory of a drive, ending in "\"; FALSE when the drive does not
+// exist.
 bool current_directory_of(int drive, std::string& directory) {
-  if (!get_current_directory(drive + 1, directory)) return false;
+  if (get_current_directory(drive, directory) != 0) return false;
   directory = with_backslash(to_upper_437(directory));
   return true;
 }
@@ -47,7 +45,7 @@ std::string normalise(std::string_view path) {
 
 }  // namespace
 
-std::string Place::folder() const { return std::string(1, static_cast<char>('A' + drive)) + ":" + directory; }
+std::string Place::folder() const { return std::string(1, drive_letter(drive)) + ":" + directory; }
 
 Place dos_current_place() {
   Place place;
@@ -59,7 +57,7 @@ Place dos_current_place() {
 bool place_exists(const Place& place) {
   SearchRecord entry;
   const int result = find_first(place.folder() + "*.*", kDirectory, entry);
-  return result >= 0 || result == kNoMoreFiles;
+  return result == 0 || result == dos::code::kNoMoreFiles;
 }
 
 Place resolve_place(std::string_view path_mask, const Place& base) {
@@ -70,7 +68,7 @@ Place resolve_place(std::string_view path_mask, const Place& base) {
   Place place = base;
   place.mask = mask_start < text.size() ? text.substr(mask_start) : "*.*";
   if (colon) {
-    place.drive = text[0] - 'A';
+    place.drive = drive_number(text[0]);
     if (place.drive != base.drive && !current_directory_of(place.drive, place.directory)) {
       place.drive = base.drive;
       return place;
@@ -92,10 +90,10 @@ std::string open_directory(const std::string& directory, const std::string& entr
 std::vector<Entry> read_entries(const Place& place) {
   std::vector<Entry> directories, files;
   SearchRecord found;
-  for (int rc = find_first(place.folder() + "*.*", kDirectory, found); rc >= 0; rc = find_next(found))
+  for (int rc = find_first(place.folder() + "*.*", kDirectory, found); rc == 0; rc = find_next(found))
     if ((found.attribute & kDirectory) && found.name != "." && found.name != "..")
       directories.push_back({found.name, true});
-  for (int rc = find_first(place.search_mask(), 0, found); rc >= 0; rc = find_next(found))
+  for (int rc = find_first(place.search_mask(), 0, found); rc == 0; rc = find_next(found))
     if (!(found.attribute & (kDirectory | kVolumeLabel | kHidden | kSystem))) files.push_back({found.name, false});
   const auto by_name = [](const Entry& a, const Entry& b) { return a.name < b.name; };
   std::sort(directories.begin(), directories.end(), by_name);
@@ -110,8 +108,8 @@ std::vector<Entry> read_entries(const Place& place) {
 std::string drive_letters() {
   std::string letters;
   std::string directory;
-  for (int drive = 0; drive < 26; ++drive)
-    if (get_current_directory(drive + 1, directory)) letters += static_cast<char>('A' + drive);
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    if (get_current_directory(drive_number(letter), directory) == 0) letters += letter;
   return letters;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/bios/clock.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/dos/dos.h"
 #include "kit.h"
 #include "places.h"
 #include "platform/machine/record.h"
@@ -167,7 +168,7 @@ class Selector {
   void draw_name() { draw_field(at_.name, name_ + "_"); }
 
   void draw_drive() {
-    draw_field(at_.drive, std::string(1, static_cast<char>('A' + place_.drive)) + ":");
+    draw_field(at_.drive, std::string(1, drive_letter(place_.drive)) + ":");
     draw_arrow_box(at_.drive_arrow, '\x1F', false);
   }
 
@@ -226,10 +227,10 @@ class Selector {
     show_place();
   }
 
-  // The drive's DOS current directory, the mask kept; a drive that does not exist
-  // changes nothing.
-  void change_drive(int drive) {
-    place_ = dialogs::resolve_place(std::string(1, static_cast<char>('A' + drive)) + ":" + place_.mask, place_);
+  // The DOS current directory of the drive of a letter, the mask kept; a drive that does
+  // not exist changes nothing.
+  void change_drive(char letter) {
+    place_ = dialogs::resolve_place(std::string(1, letter) + ":" + place_.mask, place_);
     name_.clear();
     draw_name();
     show_place();
@@ -240,7 +241,7 @@ class Selector {
     std::string items = "Drive";
     for (char letter : letters) items += std::string("|_") + letter + ":";
     const int choice = popup_menu(items, at_.drive.x1, at_.drive.y2 + 2, kPopupAt);
-    if (choice >= 1) change_drive(letters[static_cast<size_t>(choice - 1)] - 'A');
+    if (choice >= 1) change_drive(letters[static_cast<size_t>(choice - 1)]);
   }
 
   // --- Keys and clicks -------------------------------------------------------------------
@@ -286,7 +287,7 @@ class Selector {
     }
     if (name_.empty()) return place_.folder();
     if (name_.size() == 2 && name_[1] == ':' && dialogs::drive_letters().find(name_[0]) != std::string::npos) {
-      change_drive(name_[0] - 'A');
+      change_drive(name_[0]);
       return {};
     }
     if (name_.find_first_of("*?") != std::string::npos && dialogs::is_file_name(name_, true)) {

@@ -136,9 +136,9 @@ TEST_F(FileSelector, LeavesTheScreenAndTheDosCurrentPlaceAsTheyWere) {
   EXPECT_EQ(file_selector("T", "C:\\*.*", ""), "");
   EXPECT_TRUE(framebuffer() == before);
   EXPECT_EQ(first_color(), 12);
-  EXPECT_EQ(current_drive(), 2);
+  EXPECT_EQ(current_drive(), drive_number('C'));
   std::string directory;
-  ASSERT_TRUE(get_current_directory(3, directory));
+  ASSERT_EQ(get_current_directory(drive_number('C'), directory), 0);
   EXPECT_EQ(directory, "\\DUMPS");
 }
 

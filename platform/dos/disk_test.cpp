@@ -123,20 +123,20 @@ TEST_F(DiskImages, SearchRecordsCarryDosFields) {
   ASSERT_EQ(find_first("A:\\*.*", kVolumeLabel, entry), 0);
   EXPECT_EQ(entry.name, "FLOPPY");
   EXPECT_EQ(entry.attribute & kVolumeLabel, kVolumeLabel);
-  EXPECT_EQ(find_next(entry), -18);
+  EXPECT_EQ(find_next(entry), 18);
   ASSERT_EQ(find_first("a:\\readme.*", 0, entry), 0);
   EXPECT_EQ(entry.name, "README.TXT");
   EXPECT_EQ(entry.size, 9u);
   // The hidden file is found only when asked for.
-  EXPECT_EQ(find_first("A:\\TOOLS.CFG", 0, entry), -18);
+  EXPECT_EQ(find_first("A:\\TOOLS.CFG", 0, entry), 18);
   ASSERT_EQ(find_first("A:\\TOOLS.CFG", kHidden, entry), 0);
   EXPECT_EQ(entry.attribute & kHidden, kHidden);
   ASSERT_EQ(find_first("A:\\SUB\\*.*", kDirectory, entry), 0);
   EXPECT_EQ(entry.name, ".");
   ASSERT_EQ(find_next(entry), 0);
   EXPECT_EQ(entry.name, "..");
-  EXPECT_EQ(find_first("A:\\NOWHERE\\*.*", 0x3F, entry), -3);
-  EXPECT_EQ(find_first("Q:\\*.*", 0x3F, entry), -15);
+  EXPECT_EQ(find_first("A:\\NOWHERE\\*.*", 0x3F, entry), 3);
+  EXPECT_EQ(find_first("Q:\\*.*", 0x3F, entry), 15);
 
   // The same through INT 21h 4Eh/4Fh with the DTA at a program string.
   std::string dta(43, '\0'), mask = std::string("C:\\*.BIN") + '\0';
@@ -444,8 +444,8 @@ TEST_F(DiskImages, ImagesWithoutAFatVolumeOfSmallSectorsAreDrivesOfSectors) {
     SCOPED_TRACE(drive);
     const std::string root = std::string(drive) + "\\";
     SearchRecord entry;
-    EXPECT_LT(find_first(root + "*.*", 0x3F, entry), 0);
-    EXPECT_EQ(free_space(drive[0] - 'A' + 1), 0);
+    EXPECT_GT(find_first(root + "*.*", 0x3F, entry), 0);
+    EXPECT_EQ(free_space(drive_number(drive[0])), 0);
     EXPECT_FALSE(file_exists(root + "X"));
     EXPECT_NE(make_directory(root + "X"), 0);
     EXPECT_NE(error_of([&] { open_channel(1, 'o', root + "OUT.TXT"); }), 0);
@@ -472,7 +472,7 @@ TEST_F(DiskImages, ANewBootSectorIsMeasuredAgain) {
   call_interrupt(0x26, blank->regs);
   ASSERT_FALSE(blank->regs.carry());
   SearchRecord entry;
-  EXPECT_LT(find_first("A:\\*.*", 0x3F, entry), 0);
+  EXPECT_GT(find_first("A:\\*.*", 0x3F, entry), 0);
   auto restore = request(0, false, 0, 1, boot->buffer);
   call_interrupt(0x26, restore->regs);
   ASSERT_FALSE(restore->regs.carry());

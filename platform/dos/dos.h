@@ -8,10 +8,18 @@
 // leading "\" is taken from the current drive and its current directory. The device
 // "LPT1:" is the printer.
 //
-// Results: functions that return an int give 0 for success or the DOS error code
-// (2 file not found, 3 path not found, 4 too many open files, 5 access denied, 15 invalid
-// drive, 16 current directory, 18 no more files, ...). Failures that the programs do not
-// handle raise an UnhandledError with the negated DOS error code (the printer: error 57).
+// Drives are numbered 1 = A:, 2 = B:, ... 26 = Z:; where a service takes a drive number,
+// 0 is the current drive. (In the registers, INT 21h functions 0Eh and 19h keep DOS's
+// numbering from 0 = A:.)
+//
+// Results, one convention: a service whose failure the caller handles returns an int, 0
+// for success or the DOS error code (dos::code below), never negated. file_exists,
+// channel_open and channel_at_end are questions and answer TRUE or FALSE; current_drive,
+// free_space and host_path give a value, with the stand-in each one names for a drive or
+// a name that is not there. The channel services leave their failures to the program:
+// they raise an UnhandledError (platform/runtime/errors.h), with the negated DOS error
+// code when a file cannot be opened, else with the error number each service names; code
+// under an error trap catches it, anywhere else it ends the program.
 #pragma once
 
 #include <cstdint>
@@ -22,16 +30,36 @@
 
 namespace platform {
 
+// DOS error codes that the services give.
+namespace dos::code {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidDrive = 15;
+inline constexpr int kCurrentDirectory = 16;  // removing the current directory
+inline constexpr int kNotSameDevice = 17;     // renaming across drives
+inline constexpr int kNoMoreFiles = 18;       // a search has found all there is
+inline constexpr int kWriteProtected = 19;
+inline constexpr int kNotReady = 21;          // a removable drive without a disk
+inline constexpr int kUnknownMedia = 26;      // a disk without a FAT volume DOS can read
+inline constexpr int kWriteFault = 29;
+inline constexpr int kReadFault = 30;
+inline constexpr int kGeneralFailure = 31;
+}  // namespace dos::code
+
 // --- Drives --------------------------------------------------------------------------
-// Current drive, 0 = A:.
+// The number of a drive letter 'A' to 'Z', and the letter of a drive number 1 to 26.
+constexpr int drive_number(char letter) { return letter - 'A' + 1; }
+constexpr char drive_letter(int drive) { return static_cast<char>('A' + drive - 1); }
+// The current drive's number.
 int current_drive();
-// Makes a drive current (0 = A:); a drive that does not exist leaves it unchanged.
+// Makes a drive current; a drive that does not exist leaves it unchanged.
 void select_drive(int drive);
-// The current directory of a drive (1 = A:, 0 = the current drive), beginning with "\"
-// ("\" alone for the root); FALSE when the drive does not exist.
-bool get_current_directory(int drive, std::string& directory);
-// Free bytes of a drive (1 = A:, 0 = the current drive): sectors per cluster x bytes per
-// sector x free clusters as DOS reports them; 0 for a drive that is not valid.
+// The current directory of a drive, beginning with "\" ("\" alone for the root);
+// 15 (invalid drive) when the drive does not exist.
+int get_current_directory(int drive, std::string& directory);
+// Free bytes of a drive: sectors per cluster x bytes per sector x free clusters as DOS
+// reports them; 0 for a drive that is not valid.
 long long free_space(int drive);
 
 // --- Files and directories -------------------------------------------------------------
@@ -58,9 +86,10 @@ struct SearchRecord {
 // Attribute bits.
 inline constexpr uint8_t kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, kVolumeLabel = 0x08,
                          kDirectory = 0x10, kArchive = 0x20;
-// The first entry that matches the mask ("C:\DOS\*.*") and the attribute mask; a negative
-// result (the negated DOS error code) when there is none. find_next continues the search
-// of the last find_first.
+// The first entry that matches the mask ("C:\DOS\*.*") and the attribute mask, or the DOS
+// code: 18 (no more files) when nothing matches, 3 when the directory does not exist, 15
+// for an invalid drive. find_next continues the search of the last find_first; 18 at its
+// end.
 int find_first(std::string_view mask, int attributes, SearchRecord& entry);
 int find_next(SearchRecord& entry);
 

@@ -83,16 +83,26 @@ TEST_F(Machine, DrivesAreFoundBySelectingThem) {
   options.push_back({"current", "C:\\DOS\\SUB"});
   testing::Session session("", options);
   EXPECT_EQ(list_drives(), "ACD");
-  EXPECT_EQ(current_drive(), 2);
+  EXPECT_EQ(current_drive(), 3);
   // Selecting a missing drive leaves the current one; AL tells the number of drive letters.
   EXPECT_EQ(call(0x21, 0x0E00, 0, 0, 1).al(), 5);
-  EXPECT_EQ(current_drive(), 2);
+  EXPECT_EQ(current_drive(), 3);
   std::string directory;
-  ASSERT_TRUE(get_current_directory(0, directory));
+  ASSERT_EQ(get_current_directory(0, directory), 0);
   EXPECT_EQ(directory, "\\DOS\\SUB");
-  ASSERT_TRUE(get_current_directory(4, directory));
+  ASSERT_EQ(get_current_directory(4, directory), 0);
   EXPECT_EQ(directory, "\\");
-  EXPECT_FALSE(get_current_directory(2, directory));
+  EXPECT_EQ(get_current_directory(2, directory), 15);
+  // The services number drives from 1 = A: (0 = the current one), INT 21h functions 0Eh
+  // and 19h from 0 = A:.
+  select_drive(1);
+  EXPECT_EQ(call(0x21, 0x1900).al(), 0);
+  select_drive(0);
+  EXPECT_EQ(current_drive(), 1);
+  select_drive(2);
+  EXPECT_EQ(current_drive(), 1);
+  call(0x21, 0x0E00, 0, 0, 3);
+  EXPECT_EQ(current_drive(), 4);
 }
 
 TEST_F(Machine, CurrentDirectoryThroughInt21) {
@@ -135,7 +145,7 @@ TEST_F(Machine, RemovableMediaTest) {
   // A: and B: are selectable, the empty B: answers "not ready".
   EXPECT_EQ(list_drives(), "ABCD");
   SearchRecord entry;
-  EXPECT_EQ(find_first("B:\\*.*", 0x3F, entry), -21);
+  EXPECT_EQ(find_first("B:\\*.*", 0x3F, entry), 21);
   EXPECT_EQ(free_space(2), 0);
 }
 
@@ -418,7 +428,7 @@ TEST_F(Machine, HostDirectoriesKeepInsideTheirFolder) {
       {"deleting the linked file", [] { return delete_file("D:\\LINKFILE.TXT"); }, 2},
       {"renaming onto the file link", [] { return rename_file("D:\\INNER\\IN.TXT", "D:\\LINKFILE.TXT"); }, 5},
       {"renaming out of the linked folder", [] { return rename_file("D:\\LINKDIR\\X", "D:\\X"); }, 3},
-      {"searching the linked folder", [] { SearchRecord e; return -find_first("D:\\LINKDIR\\*.*", 0x37, e); }, 3},
+      {"searching the linked folder", [] { SearchRecord e; return find_first("D:\\LINKDIR\\*.*", 0x37, e); }, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

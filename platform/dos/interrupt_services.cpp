@@ -55,10 +55,8 @@ int last_drive() {
   return last;
 }
 
-int drive_of(uint8_t number) { return number == 0 ? state().current_drive : number - 1; }
-
 void free_space_service(RegisterBlock& r) {
-  Drive* drive = drive_at(drive_of(r.dl()));
+  Drive* drive = drive_at(drive_index(r.dl()));
   Space space;
   if (!drive || drive->space(space) != 0) {
     set_low(r.ax, 0xFFFF);
@@ -72,7 +70,7 @@ void free_space_service(RegisterBlock& r) {
 
 void current_directory_service(RegisterBlock& r) {
   std::string directory;
-  if (!get_current_directory(r.dl(), directory)) return finish(r, code::kInvalidDrive);
+  if (const int e = get_current_directory(r.dl(), directory)) return finish(r, e);
   directory.erase(0, 1);  // DOS gives it without the leading backslash
   const FarAddress buffer{r.ds, low(r.si)};
   std::span<uint8_t> bytes = resolve_address(buffer, 64);
@@ -139,7 +137,7 @@ void rename_service(RegisterBlock& r) {
 }
 
 void removable_service(RegisterBlock& r) {
-  const Drive* drive = drive_at(drive_of(r.bl()));
+  const Drive* drive = drive_at(drive_index(r.bl()));
   if (!drive) return finish(r, code::kInvalidDrive);
   set_low(r.ax, drive->removable ? 0 : 1);
   finish(r, 0);
@@ -163,8 +161,9 @@ void time_service(RegisterBlock& r) {
 
 void int21(RegisterBlock& r) {
   switch (r.ah()) {
-    case 0x0E: select_drive(r.dl()); r.set_al(static_cast<uint8_t>(last_drive())); return;
-    case 0x19: r.set_al(static_cast<uint8_t>(current_drive())); return;
+    // Functions 0Eh and 19h number the drives from 0 = A:.
+    case 0x0E: select_drive(r.dl() + 1); r.set_al(static_cast<uint8_t>(last_drive())); return;
+    case 0x19: r.set_al(static_cast<uint8_t>(current_drive() - 1)); return;
     case 0x1A: state().dta = {r.ds, low(r.dx)}; return;
     case 0x2A: return date_service(r);
     case 0x2C: return time_service(r);

@@ -19,13 +19,13 @@ int parse_single(std::string_view name, DosName& out) {
   return parse_name(name, out);
 }
 
-int drive_number(int drive) { return drive == 0 ? state().current_drive : drive - 1; }
-
 SearchRecord record_of(const Entry& entry) {
   return SearchRecord{entry.attribute, entry.time, entry.date, entry.size, fat::from_short_name(entry.name)};
 }
 
 }  // namespace
+
+int drive_index(int drive) { return drive == 0 ? state().current_drive : drive - 1; }
 
 int parse_name(std::string_view name, DosName& out) {
   const std::string text = to_upper_437(std::string(name));
@@ -89,25 +89,26 @@ int continue_search(Search& search, Entry& entry) {
 
 using namespace dos;
 
-int current_drive() { return state().current_drive; }
+int current_drive() { return state().current_drive + 1; }
 
 void select_drive(int drive) {
-  if (drive_at(drive)) state().current_drive = drive;
+  const int index = drive_index(drive);
+  if (drive_at(index)) state().current_drive = index;
 }
 
-bool get_current_directory(int drive, std::string& directory) {
-  const Drive* d = drive_at(drive_number(drive));
-  if (!d) return false;
+int get_current_directory(int drive, std::string& directory) {
+  const Drive* d = drive_at(drive_index(drive));
+  if (!d) return code::kInvalidDrive;
   directory.assign(1, '\\');
   for (size_t i = 0; i < d->current.size(); ++i) {
     if (i > 0) directory += '\\';
     directory += d->current[i];
   }
-  return true;
+  return 0;
 }
 
 long long free_space(int drive) {
-  Drive* d = drive_at(drive_number(drive));
+  Drive* d = drive_at(drive_index(drive));
   Space space;
   if (!d || d->space(space) != 0) return 0;
   return static_cast<long long>(space.sectors_per_cluster) * space.bytes_per_sector * space.free_clusters;
@@ -154,16 +155,14 @@ int remove_directory(std::string_view name) {
 
 int find_first(std::string_view mask, int attributes, SearchRecord& entry) {
   Entry found;
-  const int e = start_search(mask, attributes, state().call_search, found);
-  if (e) return -e;
+  if (const int e = start_search(mask, attributes, state().call_search, found)) return e;
   entry = record_of(found);
   return 0;
 }
 
 int find_next(SearchRecord& entry) {
   Entry found;
-  const int e = continue_search(state().call_search, found);
-  if (e) return -e;
+  if (const int e = continue_search(state().call_search, found)) return e;
   entry = record_of(found);
   return 0;
 }

@@ -53,8 +53,8 @@ std::string typed_line() {
 // The host directory of the current DOS directory, when it lies on a host-directory drive.
 std::string current_host_directory() {
   std::string directory;
-  if (!get_current_directory(0, directory)) return {};
-  return host_path(std::string(1, static_cast<char>('A' + current_drive())) + ":" + directory);
+  if (get_current_directory(0, directory) != 0) return {};
+  return host_path(std::string(1, drive_letter(current_drive())) + ":" + directory);
 }
 
 // The ASCIZ text at a far address (at most 128 bytes).

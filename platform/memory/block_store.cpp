@@ -52,7 +52,7 @@ std::string directory_prefix(std::string_view directory) {
 // TRUE when an entry of that name exists, whatever its attributes.
 bool name_taken(const std::string& name) {
   SearchRecord entry;
-  return find_first(name, kReadOnly | kHidden | kSystem | kDirectory, entry) >= 0;
+  return find_first(name, kReadOnly | kHidden | kSystem | kDirectory, entry) == 0;
 }
 
 // The name of a new store file in the directory: TWBLOCKS.$$$, or, when an entry of that

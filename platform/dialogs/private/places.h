@@ -9,7 +9,7 @@
 namespace platform::dialogs {
 
 struct Place {
-  int drive = 2;                 // 0 = A:
+  int drive = 3;                 // 1 = A:, as the DOS services number drives
   std::string directory = "\\";  // begins and ends with "\"
   std::string mask = "*.*";
   // "C:\DUMPS\" and "C:\DUMPS\*.*".

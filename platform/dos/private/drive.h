@@ -8,26 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos.h"
 #include "platform/fat/names.h"
 
 namespace platform::dos {
-
-// DOS error codes.
-namespace code {
-inline constexpr int kFileNotFound = 2;
-inline constexpr int kPathNotFound = 3;
-inline constexpr int kAccessDenied = 5;
-inline constexpr int kInvalidDrive = 15;
-inline constexpr int kCurrentDirectory = 16;
-inline constexpr int kNotSameDevice = 17;
-inline constexpr int kNoMoreFiles = 18;
-inline constexpr int kWriteProtected = 19;
-inline constexpr int kNotReady = 21;
-inline constexpr int kUnknownMedia = 26;
-inline constexpr int kWriteFault = 29;
-inline constexpr int kReadFault = 30;
-inline constexpr int kGeneralFailure = 31;
-}  // namespace code
 
 // The outcome of an absolute sector transfer: on failure the BIOS status (AH) and the
 // critical-error code (AL) that a real disk gives.

@@ -44,7 +44,7 @@ struct Fault {
 
 struct DosState {
   std::array<std::unique_ptr<Drive>, 26> drives;
-  int current_drive = 2;
+  int current_drive = 2;  // an index into drives (0 = A:)
   std::string printer;  // host file of LPT1, "" for none
   bool date_us = false;
   long long host_free = -1;
@@ -58,7 +58,10 @@ struct DosState {
 
 DosState& state();
 
-// The drive of a number (0 = A:); null when it does not exist. The bytes that channels
+// The index into `drives` (0 = A:) of a drive number (1 = A:, 0 = the current drive).
+int drive_index(int drive);
+
+// The drive at an index of `drives` (0 = A:); null when it does not exist. The bytes that channels
 // hold back reach their files first, so that whatever the caller does on the drive sees
 // them.
 Drive* drive_at(int drive);
