@@ -487,5 +487,44 @@ TEST_F(Machine, FoundHostNamesFollowWhatChangesOutside) {
   EXPECT_EQ(read_all("D:\\NEW.TXT"), "new");
 }
 
+TEST_F(Machine, AFileOpenedAgainIsTheFileThatIsThereNow) {
+  write_file(folder.file("d/LOG.TXT"), "");
+  std::filesystem::last_write_time(folder.file("d"),
+                                   std::filesystem::last_write_time(folder.file("d")) - std::chrono::hours(1));
+  testing::Session session("", drives());
+  static const auto write_all = [](char mode, const std::string& bytes) {
+    open_channel(1, mode, "D:\\LOG.TXT");
+    write_channel(1, bytes);
+    close_channel(1);
+  };
+  static const auto read_all = [] {
+    open_channel(1, 'i', "D:\\LOG.TXT");
+    const std::string bytes = read_channel(1, 100);
+    close_channel(1);
+    return bytes;
+  };
+  write_all('a', "one");
+  write_all('a', "two");
+  EXPECT_EQ(read_file(folder.file("d/LOG.TXT")), "onetwo");
+  write_all('o', "new");
+  EXPECT_EQ(read_all(), "new");
+  write_all('u', "N");
+  EXPECT_EQ(read_all(), "New");
+  // Replaced from outside between two opens: the new file is read and written.
+  write_file(folder.file("d/other"), "other");
+  std::filesystem::rename(folder.file("d/other"), folder.file("d/LOG.TXT"));
+  EXPECT_EQ(read_all(), "other");
+  write_all('a', "+");
+  EXPECT_EQ(read_file(folder.file("d/LOG.TXT")), "other+");
+  // Removed and made again by the machine itself.
+  EXPECT_EQ(delete_file("D:\\LOG.TXT"), 0);
+  write_all('o', "again");
+  EXPECT_EQ(read_all(), "again");
+  EXPECT_EQ(rename_file("D:\\LOG.TXT", "D:\\OLD.TXT"), 0);
+  EXPECT_EQ(error_number([] { read_all(); }), -2);
+  EXPECT_EQ(read_file(folder.file("d/OLD.TXT")), "again");
+}
+
 }  // namespace
+
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "platform/bios/clock.h"
 #include "drive.h"
@@ -91,9 +92,11 @@ bool settled(const struct stat& directory, const timespec& listed) {
 // directory's inode and modification time are those it had when listed, and only once its
 // last change lies far enough back. A name it does not hold, and a link it holds, are
 // looked up in a fresh listing (a link may lead elsewhere now). The drive's own
-// creations, renames and removals drop every listing.
+// creations, renames and removals drop every listing. Its generation counts the listings
+// made and dropped: while it stays, every name found maps to the host entry it mapped to.
 class NameCache {
  public:
+  uint64_t generation() const { return generation_; }
   // The entry of `want` in `directory`; null when there is none.
   const HostEntry* find(const std::string& directory, const fat::ShortName& want, const std::string& root) {
     bool fresh = false;
@@ -102,7 +105,10 @@ class NameCache {
     kept_.erase(directory);
     return match(listing(directory, root, fresh), want);
   }
-  void forget() { kept_.clear(); }
+  void forget() {
+    kept_.clear();
+    ++generation_;
+  }
 
  private:
   struct Kept {
@@ -116,6 +122,12 @@ class NameCache {
   }
 
   const Listing& listing(const std::string& directory, const std::string& root, bool& fresh) {
+    const Listing& entries = load_listing(directory, root, fresh);
+    if (fresh) ++generation_;
+    return entries;
+  }
+
+  const Listing& load_listing(const std::string& directory, const std::string& root, bool& fresh) {
     struct stat now {};
     fresh = true;
     if (::stat(directory.c_str(), &now) != 0) {
@@ -143,6 +155,61 @@ class NameCache {
 
   std::map<std::string, Kept> kept_;
   Listing unkept_;  // the last listing that was not kept
+  uint64_t generation_ = 0;
+};
+
+// Which host file a descriptor reaches.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The host descriptor of the file closed last, kept open: opening the same file again the
+// same way takes it back instead of opening the host file anew (a batch dump opens and
+// closes its output file once for every sector). It is taken back only for the same host
+// entry: while the drive's listings stay as they were at the open, or when the name still
+// leads to the same file.
+class ParkedFile {
+ public:
+  ParkedFile() = default;
+  ParkedFile(const ParkedFile&) = delete;
+  ParkedFile& operator=(const ParkedFile&) = delete;
+  ~ParkedFile() { drop(); }
+
+  void park(int fd, std::string host, int flags, FileIdentity identity, uint64_t generation) {
+    drop();
+    fd_ = fd;
+    host_ = std::move(host);
+    flags_ = flags;
+    identity_ = identity;
+    generation_ = generation;
+  }
+  // The kept descriptor when it serves an open of `host` with `flags` (its identity set
+  // in `identity`), or -1.
+  int take(const std::string& host, int flags, uint64_t generation, FileIdentity& identity) {
+    if (fd_ < 0 || host != host_ || flags != flags_ || !(generation == generation_ || still_there())) return -1;
+    identity = identity_;
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void drop() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  bool still_there() const {
+    struct stat st {};
+    return ::lstat(host_.c_str(), &st) == 0 && FileIdentity{st.st_dev, st.st_ino} == identity_;
+  }
+
+  int fd_ = -1;
+  std::string host_;
+  int flags_ = 0;
+  FileIdentity identity_;
+  uint64_t generation_ = 0;
 };
 
 // The host's time of a date and time of the machine's clock. mktime reads the time zone
@@ -214,9 +281,18 @@ class HostScan : public DirectoryScan {
   size_t at_ = 0;
 };
 
+// Where a closed file's descriptor goes, and how it was opened.
+struct Parking {
+  std::shared_ptr<ParkedFile> park;
+  std::string host;
+  int flags = 0;
+  FileIdentity identity;
+  uint64_t generation = 0;
+};
+
 class HostFile : public OpenFile {
  public:
-  HostFile(int fd, bool writable) : fd_(fd), writable_(writable) {}
+  HostFile(int fd, bool writable, Parking parking) : fd_(fd), writable_(writable), parking_(std::move(parking)) {}
   ~HostFile() override { close(); }
   int read(uint8_t* out, size_t count, size_t& done) override {
     done = 0;
@@ -255,9 +331,9 @@ class HostFile : public OpenFile {
   int close() override {
     if (fd_ < 0) return 0;
     if (written_) stamp_now();
-    const int r = ::close(fd_);
+    parking_.park->park(fd_, std::move(parking_.host), parking_.flags, parking_.identity, parking_.generation);
     fd_ = -1;
-    return r == 0 ? 0 : code::kWriteFault;
+    return 0;
   }
 
  private:
@@ -272,6 +348,7 @@ class HostFile : public OpenFile {
   bool writable_;
   bool written_ = false;
   uint64_t position_ = 0;
+  Parking parking_;
 };
 
 class HostDrive : public Drive {
@@ -309,16 +386,17 @@ class HostDrive : public Drive {
     // A new file is made where its name is free, never through a link.
     int flags = creates ? O_RDWR | O_CREAT | O_EXCL : writes ? O_RDWR : O_RDONLY;
     if (mode == OpenMode::kCreate) flags |= O_TRUNC;
-    const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
-    if (creates) names_.forget();
-    if (fd < 0) return errno == ENOENT ? code::kPathNotFound : code::kAccessDenied;
-    // A directory opens for reading only (for writing it fails above).
-    struct stat st {};
-    if (!writes && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
-      ::close(fd);
-      return code::kAccessDenied;
+    // A file reopened as it is (not created, not emptied) may take the kept descriptor.
+    const int reopen_flags = writes ? O_RDWR : O_RDONLY;
+    Parking parking{parked_, host, reopen_flags, {}, names_.generation()};
+    int fd = flags == reopen_flags ? parked_->take(host, flags, parking.generation, parking.identity) : -1;
+    if (fd < 0) {
+      const int error = open_host(host, flags, writes, fd, parking.identity);
+      if (creates) changed();
+      if (error) return error;
+      parking.generation = names_.generation();
     }
-    auto file = std::make_unique<HostFile>(fd, writes);
+    auto file = std::make_unique<HostFile>(fd, writes, std::move(parking));
     if (mode == OpenMode::kAppend) file->seek(static_cast<uint64_t>(std::max<off_t>(::lseek(fd, 0, SEEK_END), 0)));
     out = std::move(file);
     return 0;
@@ -330,7 +408,7 @@ class HostDrive : public Drive {
     Entry entry;
     if (!describe(host, {}, entry) || (entry.attribute & (fat::kAttrDirectory | fat::kAttrReadOnly)))
       return code::kAccessDenied;
-    names_.forget();
+    changed();
     return ::unlink(host.c_str()) == 0 ? 0 : code::kAccessDenied;
   }
 
@@ -338,7 +416,7 @@ class HostDrive : public Drive {
     std::string source, target;
     if (const int e = changeable(from, source)) return e;
     if (const int e = new_name(to, target)) return e;
-    names_.forget();
+    changed();
     return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : code::kAccessDenied;
   }
 
@@ -346,7 +424,7 @@ class HostDrive : public Drive {
     std::string host;
     if (read_only_) return code::kWriteProtected;
     if (const int e = new_name(path, host)) return e;
-    names_.forget();
+    changed();
     return ::mkdir(host.c_str(), 0755) == 0 ? 0 : code::kAccessDenied;
   }
 
@@ -354,7 +432,7 @@ class HostDrive : public Drive {
     std::string host;
     if (const int e = changeable(path, host)) return e;
     if (!fs::is_directory(host)) return code::kAccessDenied;
-    names_.forget();
+    changed();
     return ::rmdir(host.c_str()) == 0 ? 0 : code::kAccessDenied;
   }
 
@@ -379,6 +457,26 @@ class HostDrive : public Drive {
   }
 
  private:
+  // Opens a host file; a directory opens for reading only (for writing it fails).
+  static int open_host(const std::string& host, int flags, bool writes, int& fd, FileIdentity& identity) {
+    fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd < 0) return errno == ENOENT ? code::kPathNotFound : code::kAccessDenied;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || (!writes && S_ISDIR(st.st_mode))) {
+      ::close(fd);
+      fd = -1;
+      return code::kAccessDenied;
+    }
+    identity = {st.st_dev, st.st_ino};
+    return 0;
+  }
+
+  // After the drive's own creations, renames and removals.
+  void changed() {
+    names_.forget();
+    parked_->drop();
+  }
+
   // The host path of an existing entry, each component found among the 8.3 names.
   bool find(const Path& path, std::string& host) const {
     host = root_;
@@ -432,6 +530,7 @@ class HostDrive : public Drive {
   bool read_only_;
   long long free_bytes_;
   mutable NameCache names_;
+  std::shared_ptr<ParkedFile> parked_ = std::make_shared<ParkedFile>();
 };
 
 // A removable drive without a disk.
