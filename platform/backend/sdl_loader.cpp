@@ -1,5 +1,5 @@
-// Loading the window library: beside the running program, or in the build's program folder
-// (for tests, which live elsewhere). The library stays loaded for the rest of the process.
+// Loading the window library: from lib/ beside the running program's folder, or from the
+// build's lib/ (for tests, which live elsewhere). The library stays loaded for the rest of the process.
 #include <dlfcn.h>
 
 #include <filesystem>
@@ -19,9 +19,9 @@ std::vector<std::filesystem::path> library_candidates() {
   std::vector<std::filesystem::path> candidates;
   std::error_code error;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) candidates.push_back(program.parent_path() / kWindowLibraryFile);
-#ifdef TARNWEL_PROGRAM_DIR
-  candidates.push_back(std::filesystem::path(TARNWEL_PROGRAM_DIR) / kWindowLibraryFile);
+  if (!error) candidates.push_back(program.parent_path().parent_path() / "lib" / kWindowLibraryFile);
+#ifdef TARNWEL_LIBRARY_DIR
+  candidates.push_back(std::filesystem::path(TARNWEL_LIBRARY_DIR) / kWindowLibraryFile);
 #endif
   return candidates;
 }
