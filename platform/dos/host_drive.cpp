@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "platform/bios/clock.h"
 #include "drive.h"
@@ -165,6 +166,15 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// How a host file was opened: its path, the open's flags, which file the descriptor
+// reaches, and the drive's listing generation at the open.
+struct OpenedAs {
+  std::string host;
+  int flags = 0;
+  FileIdentity identity;
+  uint64_t generation = 0;
+};
+
 // The host descriptor of the file closed last, kept open: opening the same file again the
 // same way takes it back instead of opening the host file anew (a batch dump opens and
 // closes its output file once for every sector). It is taken back only for the same host
@@ -177,22 +187,18 @@ class ParkedFile {
   ParkedFile& operator=(const ParkedFile&) = delete;
   ~ParkedFile() { drop(); }
 
-  void park(int fd, std::string host, int flags, FileIdentity identity, uint64_t generation) {
+  void park(int fd, OpenedAs opened) {
     drop();
     fd_ = fd;
-    host_ = std::move(host);
-    flags_ = flags;
-    identity_ = identity;
-    generation_ = generation;
+    opened_ = std::move(opened);
   }
-  // The kept descriptor when it serves an open of `host` with `flags` (its identity set
-  // in `identity`), or -1.
-  int take(const std::string& host, int flags, uint64_t generation, FileIdentity& identity) {
-    if (fd_ < 0 || host != host_ || flags != flags_ || !(generation == generation_ || still_there())) return -1;
-    identity = identity_;
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
+  // The kept descriptor when it serves `wanted` (whose identity it then sets), or -1.
+  int take(OpenedAs& wanted) {
+    if (fd_ < 0 || wanted.host != opened_.host || wanted.flags != opened_.flags ||
+        !(wanted.generation == opened_.generation || still_there()))
+      return -1;
+    wanted.identity = opened_.identity;
+    return std::exchange(fd_, -1);
   }
   void drop() {
     if (fd_ >= 0) ::close(fd_);
@@ -202,14 +208,11 @@ class ParkedFile {
  private:
   bool still_there() const {
     struct stat st {};
-    return ::lstat(host_.c_str(), &st) == 0 && FileIdentity{st.st_dev, st.st_ino} == identity_;
+    return ::lstat(opened_.host.c_str(), &st) == 0 && FileIdentity{st.st_dev, st.st_ino} == opened_.identity;
   }
 
   int fd_ = -1;
-  std::string host_;
-  int flags_ = 0;
-  FileIdentity identity_;
-  uint64_t generation_ = 0;
+  OpenedAs opened_;
 };
 
 // The host's time of a date and time of the machine's clock. mktime reads the time zone
@@ -281,18 +284,11 @@ class HostScan : public DirectoryScan {
   size_t at_ = 0;
 };
 
-// Where a closed file's descriptor goes, and how it was opened.
-struct Parking {
-  std::shared_ptr<ParkedFile> park;
-  std::string host;
-  int flags = 0;
-  FileIdentity identity;
-  uint64_t generation = 0;
-};
-
 class HostFile : public OpenFile {
  public:
-  HostFile(int fd, bool writable, Parking parking) : fd_(fd), writable_(writable), parking_(std::move(parking)) {}
+  // A closed file's descriptor goes to `park`.
+  HostFile(int fd, bool writable, std::shared_ptr<ParkedFile> park, OpenedAs opened)
+      : fd_(fd), writable_(writable), park_(std::move(park)), opened_(std::move(opened)) {}
   ~HostFile() override { close(); }
   int read(uint8_t* out, size_t count, size_t& done) override {
     done = 0;
@@ -331,7 +327,7 @@ class HostFile : public OpenFile {
   int close() override {
     if (fd_ < 0) return 0;
     if (written_) stamp_now();
-    parking_.park->park(fd_, std::move(parking_.host), parking_.flags, parking_.identity, parking_.generation);
+    park_->park(fd_, std::move(opened_));
     fd_ = -1;
     return 0;
   }
@@ -348,7 +344,8 @@ class HostFile : public OpenFile {
   bool writable_;
   bool written_ = false;
   uint64_t position_ = 0;
-  Parking parking_;
+  std::shared_ptr<ParkedFile> park_;
+  OpenedAs opened_;
 };
 
 class HostDrive : public Drive {
@@ -388,15 +385,15 @@ class HostDrive : public Drive {
     if (mode == OpenMode::kCreate) flags |= O_TRUNC;
     // A file reopened as it is (not created, not emptied) may take the kept descriptor.
     const int reopen_flags = writes ? O_RDWR : O_RDONLY;
-    Parking parking{parked_, host, reopen_flags, {}, names_.generation()};
-    int fd = flags == reopen_flags ? parked_->take(host, flags, parking.generation, parking.identity) : -1;
+    OpenedAs opened{host, reopen_flags, {}, names_.generation()};
+    int fd = flags == reopen_flags ? parked_->take(opened) : -1;
     if (fd < 0) {
-      const int error = open_host(host, flags, writes, fd, parking.identity);
+      const int error = open_host(host, flags, writes, fd, opened.identity);
       if (creates) changed();
       if (error) return error;
-      parking.generation = names_.generation();
+      opened.generation = names_.generation();
     }
-    auto file = std::make_unique<HostFile>(fd, writes, std::move(parking));
+    auto file = std::make_unique<HostFile>(fd, writes, parked_, std::move(opened));
     if (mode == OpenMode::kAppend) file->seek(static_cast<uint64_t>(std::max<off_t>(::lseek(fd, 0, SEEK_END), 0)));
     out = std::move(file);
     return 0;
