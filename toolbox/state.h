@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/dos/dos.h"
 #include "platform/machine/interrupts.h"
 
 namespace toolbox {
@@ -90,10 +91,10 @@ struct DialogAnswer {
   static constexpr int32_t kYes = 1, kNo = 2;      // "_Yes|_No"
 };
 
-// The drive_number (1 = A:) of a drive letter's character code (current_drive_letter).
-constexpr int32_t drive_number_of(int32_t letter) { return letter - 64; }
-// The character code of the letter of a drive_number.
-constexpr int32_t drive_letter_of(int32_t number) { return number + 64; }
+// The drive_number (1 = A:, the machine's numbering) of a drive letter's character code
+// (current_drive_letter), and back.
+constexpr int32_t drive_number_of(int32_t letter) { return platform::drive_number(static_cast<char>(letter)); }
+constexpr int32_t drive_letter_of(int32_t number) { return platform::drive_letter(number); }
 
 // A drive letter's character code as a text of that one letter ("A").
 inline std::string drive_letter_text(int32_t letter) { return std::string(1, static_cast<char>(letter)); }
