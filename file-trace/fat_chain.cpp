@@ -216,11 +216,16 @@ bool build_trace_lines() {
     d.text_lines[0] = format_chain_entry(marker);
     return false;
   }
-  d.text_lines[0] = cluster_entry(t.first_sector);
   ListedClusters listed;
   int64_t link = kOutsideFat;
-  // A start cluster outside the disk or free ends the list at once with the damage mark.
-  if (!follow_link(t.start_cluster, listed, link)) link = kOutsideFat;
+  // The start cluster is checked as every link is: one that is no data cluster of the
+  // disk, or a free one, lists no sector, only the damage mark.
+  if (!follow_link(t.start_cluster, listed, link)) {
+    t.current_cluster = kOutsideFat;
+    d.text_lines[0] = mark_entry("*Bad", "-Bad*   ");
+    return false;
+  }
+  d.text_lines[0] = cluster_entry(t.first_sector);
   bool cut = false;
   for (;;) {
     if (trace_line == kTraceLineLimit - 1) {

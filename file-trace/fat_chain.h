@@ -76,7 +76,9 @@ std::string format_chain_entry(int64_t marker);
 // damaged chain ends with the bad-cluster mark too, in place of the first cluster that
 // cannot be its next: one that is no data cluster of the disk (past its last cluster, 0
 // or 1, or with its entry outside the loaded FAT), one already listed (a loop), or a free
-// one (its own entry 0). A file without clusters (start cluster 0 or 1) gives the end-of-chain mark alone.
+// one (its own entry 0). The start cluster is held to the same rule: one that cannot
+// begin a chain gives the bad-cluster mark alone, without a sector. A file without
+// clusters (start cluster 0 or 1) gives the end-of-chain mark alone.
 // Returns TRUE when the walk was cut at the line limit before the chain ended.
 bool build_trace_lines();
 

@@ -186,6 +186,46 @@ TEST(BuildTraceLines, MarksAndDamagedLinks) {
   }
 }
 
+// The first cluster named by the file's directory entry is checked as every link is: one
+// that is no data cluster of the disk, or a free one, lists no sector at all.
+TEST(BuildTraceLines, AStartClusterThatCannotBeginAChain) {
+  const auto& disks = TraceDisks::get();
+  struct Case {
+    const char* name;
+    bool fat16;
+    uint32_t start;
+    uint32_t own_entry;  // written to the start cluster's FAT entry when not 0
+    bool listed;         // its sectors come first, then the end mark; else the damage mark alone
+  };
+  // The floppy's last cluster is 2848 (FAT entries up to 3071), the hard disk's 20432
+  // (entries up to 20479); 2800 and 20000 are free.
+  const Case cases[] = {
+      {"past the last cluster FAT12", false, 3000, 0, false},
+      {"next to the last cluster FAT12", false, 2849, 0, false},
+      {"beyond the FAT FAT12", false, 0xF00, 0, false},
+      {"the bad-cluster mark", false, 0xFF7, 0, false},
+      {"an end mark", false, 0xFFF, 0, false},
+      {"a free cluster FAT12", false, 2800, 0, false},
+      {"past the last cluster FAT16", true, 20433, 0, false},
+      {"beyond the FAT FAT16", true, 0xF000, 0, false},
+      {"a free cluster FAT16", true, 20000, 0, false},
+      {"the last cluster FAT12", false, 2848, 0xFFF, true},
+      {"the last cluster FAT16", true, 20432, 0xFFFF, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImageSpec image = copy_image(c.fat16 ? disks.hard : disks.floppy, "start.img");
+    set_start_cluster(image, "FRAG    BIN", c.start);
+    if (c.own_entry != 0) set_fat_entry(image, c.start, c.own_entry);
+    const Trace t = trace(c.fat16 ? "D:\\frag.bin" : "A:\\frag.bin", false,
+                          {{"drive", std::string(c.fat16 ? "D=" : "A=") + image.path}});
+    EXPECT_EQ(vars().start_cluster, static_cast<int32_t>(c.start));
+    const std::vector<uint32_t> listed = c.listed ? std::vector<uint32_t>{c.start} : std::vector<uint32_t>{};
+    EXPECT_EQ(t.lines, expected_lines(geometry_of(image), listed, false, c.listed ? "*EOF" : "*Bad"));
+    EXPECT_FALSE(t.cut);
+  }
+}
+
 TEST(BuildTraceLines, AnEmptyFileHasNoSectors) {
   const Trace t = trace("D:\\empty.txt", true);
   EXPECT_EQ(t.lines, std::vector<std::string>{"     *EOF-EOF*   "});

@@ -201,6 +201,18 @@ TEST_F(FileTrace, ALoopingChainEndsWithTheDamageMark) {
     EXPECT_TRUE(picture_shows_text(p, 6, 58 + 14 * static_cast<int>(i), lines[i], 14, 0, 0, 13)) << i;
 }
 
+// A directory entry whose first cluster lies past the floppy's last one (2848): no sector
+// of a cluster the disk does not have is printed, only the damage mark.
+TEST_F(FileTrace, AStartClusterPastTheDiskIsTheDamageMarkAlone) {
+  const ImageSpec copy = copy_image(TraceDisks::get().floppy, "start.img");
+  set_start_cluster(copy, "FRAG    BIN", 3000);
+  const ProgramRun r = run("key h\nkey p\n" + choose(kFrag12), "A:\\", "start-past-disk", {{"drive", "A=" + copy.path}});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(printed(), kSetup + std::string(kTitle) + " Sectors for 'frag.bin' on Drive A   [start cluster: $BB8]\r\n\r\n" +
+                           "     *Bad\r\n" + kClosing);
+  EXPECT_EQ(r.details("alert"), std::vector<std::string>{});
+}
+
 // A file whose name starts with E5h: its directory entry holds 05h there, and the trace
 // finds it and lists its chain.
 TEST_F(FileTrace, ANameStartingWithE5h) {

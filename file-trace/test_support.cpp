@@ -237,6 +237,18 @@ std::vector<std::string> expected_lines(const Geometry& g, const std::vector<uin
   return lines;
 }
 
+void set_start_cluster(const ImageSpec& image, const std::string& entry_name, uint32_t cluster) {
+  const Geometry g = geometry_of(image);
+  const uint64_t root = uint64_t{g.root_start} * 512;
+  const std::string entries = volume_part(image, root, uint64_t{g.root_entries} * 32);
+  for (size_t at = 0; at + 32 <= entries.size(); at += 32) {
+    if (entries.compare(at, 11, entry_name) != 0) continue;
+    patch_image(image, root + at + 26, std::string{static_cast<char>(cluster), static_cast<char>(cluster >> 8)});
+    return;
+  }
+  ADD_FAILURE() << "no root entry " << entry_name << " in " << image.path;
+}
+
 ImageSpec copy_image(const ImageSpec& image, const std::string& name) {
   const std::string target = std::filesystem::path(image.path).parent_path() / name;
   std::filesystem::copy_file(image.path, target, std::filesystem::copy_options::overwrite_existing);

@@ -79,6 +79,10 @@ std::vector<std::string> expected_lines(const Geometry& g, const std::vector<uin
 // Overwrites bytes of the volume from byte `offset` of it.
 void patch_image(const ImageSpec& image, uint64_t offset, const std::string& bytes);
 
+// Sets the first-cluster field of the root directory entry whose name field is
+// `entry_name` (11 bytes, "FRAG    BIN").
+void set_start_cluster(const ImageSpec& image, const std::string& entry_name, uint32_t cluster);
+
 // A copy of an image in the test folder, to patch.
 ImageSpec copy_image(const ImageSpec& image, const std::string& name);
 
