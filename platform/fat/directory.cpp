@@ -47,6 +47,7 @@ std::vector<std::string_view> split_path(std::string_view path) {
 Dir cursor_on(Volume& volume, uint32_t start_cluster) {
   Dir dir;
   dir.volume = &volume;
+  dir.mount_id = volume.mount_id;
   dir.start_cluster = start_cluster;
   dir.cluster = start_cluster;
   return dir;
@@ -334,7 +335,7 @@ Result open_dir(Volume& volume, Dir& dir, std::string_view path) {
 
 Result read_dir(Dir& dir, FileInfo& info) {
   info = FileInfo{};
-  if (!dir.volume) return Result::kInvalidObject;
+  if (const Result r = check_object(dir.volume, dir.mount_id); r != Result::kOk) return r;
   EntryPlace place;
   const uint8_t* entry = nullptr;
   bool end = false;

@@ -5,6 +5,10 @@
 // its root: components separated by "\" (or "/"), 8.3 names matched without regard to
 // case (names.h); "." and ".." name the directory itself and its parent.
 //
+// Every mount gives the volume a new identity, which the File and Dir objects opened on
+// it keep: a call on an object opened before the volume was mounted again (on the same
+// device or another) or unmounted gets kInvalidObject and changes nothing.
+//
 // Sectors pass through one window per volume (one sector with a dirty flag). Every call
 // leaves the window written back, so the device always holds what the calls did and a
 // caller may read and write sectors directly (read_sectors/write_sectors) between calls.
@@ -39,7 +43,7 @@ enum class Result : uint8_t {
   kNotEmpty,          // the directory holds entries besides "." and ".."
   kFull,              // no free cluster is left, or the root directory has no free entry
   kWriteProtected,    // the device is read-only
-  kInvalidObject,     // the file or directory object is not open
+  kInvalidObject,     // the file or directory object is not open, or was opened on an earlier mount
   kNoFileSystem,      // the device holds no FAT12 or FAT16 volume (another file system, FAT32, or a
                       // boot sector with impossible values)
   kInvalidParameter,  // an argument outside what the call takes
@@ -82,15 +86,17 @@ struct Volume {
   uint64_t window_sector = kNoSector;
   bool window_dirty = false;
   uint32_t allocation_hint = 2;  // where the search for a free cluster begins
-  uint32_t generation = 0;       // counts direct sector writes, so open files look again
+  uint32_t generation = 0;       // counts direct sector writes, so open files look again; kept by a new mount
+  uint64_t mount_id = 0;         // this mount's identity, unique in the process; 0 when not mounted
 };
 
 // Mounts the device's volume: reads and checks the boot sector. kNoFileSystem leaves the
 // volume unmounted (type kNone) but still attached to the device for sector access. A
 // volume mounted before has its window written back first; when that fails, the call
-// returns the failure and leaves the volume as it was.
+// returns the failure and leaves the volume as it was (its open objects too). Otherwise
+// the objects opened before are invalid from now on, whatever the result.
 Result mount(Volume& volume, SectorDevice& device);
-// Writes the window back and detaches the device.
+// Writes the window back and detaches the device; the objects opened on it are invalid.
 Result unmount(Volume& volume);
 
 // --- Sectors and clusters -------------------------------------------------------------
@@ -133,6 +139,7 @@ struct FileInfo {
 
 struct Dir {
   Volume* volume = nullptr;
+  uint64_t mount_id = 0;       // the volume's identity at the open
   uint32_t start_cluster = 0;  // 0: the root directory
   uint32_t index = 0;          // next entry to read
   uint32_t cluster = 0;        // the cluster that holds entry `index` (subdirectories)
@@ -176,6 +183,7 @@ inline constexpr uint8_t kOpenAppend = 0x30;    // as kOpenAlways, positioned at
 
 struct File {
   Volume* volume = nullptr;
+  uint64_t mount_id = 0;       // the volume's identity at the open
   uint8_t mode = 0;
   bool modified = false;
   uint32_t size = 0;
@@ -200,6 +208,7 @@ Result seek(File& file, uint32_t position);
 Result truncate(File& file);
 // Writes the file's size, first cluster and time stamp to its directory entry.
 Result sync(File& file);
+// Writes the entry as sync does and releases the object (also when it is refused).
 Result close(File& file);
 
 }  // namespace platform::fat

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -490,6 +491,62 @@ TEST_F(FatImages, MountingElsewhereKeepsAWindowThatCannotBeWrittenBack) {
   uint32_t entry = 0;
   EXPECT_EQ(fat_entry(check, 40, entry), Result::kOk);
   EXPECT_EQ(entry, 0xFFFu);
+}
+
+// A volume mounted again, on another image, on its own image or not at all, leaves the
+// files and directories opened before behind: every call on them is refused and neither
+// image changes.
+TEST_F(FatImages, ObjectsOpenedBeforeAMountAreRefused) {
+  const ImageSpec a = copy_of(disk, "a.img"), b = copy_of(floppy, "b.img");
+  const std::string a_before = read_file(a.path), b_before = read_file(b.path);
+  ImageDevice device_a, device_b;
+  ASSERT_TRUE(device_a.open(a.path, a.offset, 512, false));
+  ASSERT_TRUE(device_b.open(b.path, b.offset, 512, false));
+  Volume volume;
+  ASSERT_EQ(mount(volume, device_a), Result::kOk);
+  File file;
+  ASSERT_EQ(open(volume, file, "FRAG.BIN", kRead | kWrite), Result::kOk);
+  std::vector<uint8_t> bytes(600);
+  uint32_t done = 0;
+  ASSERT_EQ(read(file, bytes, done), Result::kOk);  // the file now knows a cluster of a.img
+  Dir dir;
+  ASSERT_EQ(open_dir(volume, dir, "DOS"), Result::kOk);
+  struct Step {
+    const char* name;
+    std::function<Result()> mount_again;
+    const char* readable;  // a file the new mount reads, "" for none
+    std::string content;
+  };
+  const Step steps[] = {
+      {"the other image", [&] { return mount(volume, device_b); }, "README.TXT", "Tarnwel floppy\r\n"},
+      {"the same image again", [&] { return mount(volume, device_a); }, "ONE.BIN", pattern_bytes(10000, 2)},
+      {"unmounted", [&] { return unmount(volume); }, "", ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_EQ(step.mount_again(), Result::kOk);
+    std::fill(bytes.begin(), bytes.end(), 0xAA);
+    EXPECT_EQ(read(file, bytes, done), Result::kInvalidObject);
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0xAA), 600);
+    EXPECT_EQ(write(file, bytes, done), Result::kInvalidObject);
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(seek(file, 0), Result::kInvalidObject);
+    EXPECT_EQ(truncate(file), Result::kInvalidObject);
+    EXPECT_EQ(sync(file), Result::kInvalidObject);
+    FileInfo info;
+    EXPECT_EQ(read_dir(dir, info), Result::kInvalidObject);
+    EXPECT_EQ(info.name, "");
+    if (*step.readable) {
+      EXPECT_EQ(read_all(volume, step.readable), step.content);
+    }
+  }
+  EXPECT_EQ(close(file), Result::kInvalidObject);
+  EXPECT_EQ(file.volume, nullptr);
+  EXPECT_TRUE(read_file(a.path) == a_before);
+  EXPECT_TRUE(read_file(b.path) == b_before);
+  EXPECT_EQ(fsck_problems(a), "");
+  EXPECT_EQ(fsck_problems(b), "");
 }
 
 TEST_F(FatImages, AWriteThatCannotReachItsSectorLeavesACleanVolume) {

@@ -112,8 +112,10 @@ Result cut_chain(File& file, uint32_t length) {
   return r == Result::kOk ? free_chain(volume, next) : r;
 }
 
+// kInvalidObject for a file not open or opened on an earlier mount; kDenied when the
+// open mode lacks what the call needs.
 Result check_open(const File& file, uint8_t needed) {
-  if (!file.volume) return Result::kInvalidObject;
+  if (const Result r = check_object(file.volume, file.mount_id); r != Result::kOk) return r;
   return (file.mode & needed) == needed ? Result::kOk : Result::kDenied;
 }
 
@@ -138,6 +140,7 @@ Result open(Volume& volume, File& file, std::string_view path, uint8_t mode) {
   }
   if (r != Result::kOk) return finish(volume, r);
   file.volume = &volume;
+  file.mount_id = volume.mount_id;
   file.mode = mode;
   file.size = found.info.size;
   file.start_cluster = found.info.cluster;
@@ -202,7 +205,7 @@ Result write(File& file, std::span<const uint8_t> data, uint32_t& done) {
 }
 
 Result seek(File& file, uint32_t position) {
-  if (!file.volume) return Result::kInvalidObject;
+  if (const Result r = check_open(file, 0); r != Result::kOk) return r;
   file.position = position;
   return Result::kOk;
 }
@@ -223,7 +226,7 @@ Result truncate(File& file) {
 }
 
 Result sync(File& file) {
-  if (!file.volume) return Result::kInvalidObject;
+  if (const Result r = check_open(file, 0); r != Result::kOk) return r;
   Volume& volume = *file.volume;
   if (file.modified) {
     if (const Result r = move_window(volume, file.entry_sector); r != Result::kOk) return r;

@@ -1,5 +1,6 @@
 // Mounting, the sector window, the FAT and its chains.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/fat/bytes.h"
@@ -49,6 +50,10 @@ Result check_mounted(const Volume& volume) {
 Result check_writable(const Volume& volume) {
   if (const Result r = check_mounted(volume); r != Result::kOk) return r;
   return volume.device->read_only() ? Result::kWriteProtected : Result::kOk;
+}
+
+Result check_object(const Volume* volume, uint64_t mount_id) {
+  return volume && mount_id != 0 && volume->mount_id == mount_id ? Result::kOk : Result::kInvalidObject;
 }
 
 uint32_t now_stamp(const Volume& volume) { return volume.timestamp ? volume.timestamp() : layout::kFirstDayStamp; }
@@ -120,14 +125,27 @@ Result free_chain(Volume& volume, uint32_t start) {
 
 }  // namespace internal
 
+namespace {
+
+// A fresh mount identity, never given before in this process.
+uint64_t new_mount_id() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
+
 Result mount(Volume& volume, SectorDevice& device) {
   // What the volume mounted before still holds in its window goes to its own device first;
   // when it cannot, that volume stays as it was.
   if (volume.device)
     if (const Result r = sync_window(volume); r != Result::kOk) return r;
   const Timestamp timestamp = volume.timestamp;
+  const uint32_t generation = volume.generation;
   volume = Volume{};
   volume.timestamp = timestamp;
+  volume.generation = generation;
+  volume.mount_id = new_mount_id();
   volume.device = &device;
   if (const Result r = move_window(volume, 0); r != Result::kOk) return r == Result::kDiskError ? Result::kNoFileSystem : r;
   const uint8_t* boot = volume.window.data();
@@ -171,6 +189,7 @@ Result unmount(Volume& volume) {
   volume.device = nullptr;
   volume.type = FatType::kNone;
   volume.window_sector = kNoSector;
+  volume.mount_id = 0;
   return r;
 }
 

@@ -16,6 +16,9 @@ Result device_result(DeviceStatus status);
 // Checks that the volume holds a mounted file system and, for changes, that it can be written.
 Result check_mounted(const Volume& volume);
 Result check_writable(const Volume& volume);
+// kInvalidObject unless an object that carries this volume and mount identity was opened
+// on the volume's present mount.
+Result check_object(const Volume* volume, uint64_t mount_id);
 uint32_t now_stamp(const Volume& volume);
 uint32_t cluster_bytes(const Volume& volume);
 
