@@ -344,11 +344,6 @@ Result read_dir(Dir& dir, FileInfo& info) {
   return finish(*dir.volume, r);
 }
 
-Result close_dir(Dir& dir) {
-  dir.volume = nullptr;
-  return Result::kOk;
-}
-
 Result find_first(Volume& volume, Dir& dir, FileInfo& info, std::string_view path, std::string_view pattern,
                   uint8_t attributes) {
   info = FileInfo{};

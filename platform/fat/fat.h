@@ -151,9 +151,8 @@ struct Dir {
 // Opens a directory for reading its entries ("" or "\" is the root).
 Result open_dir(Volume& volume, Dir& dir, std::string_view path);
 // The next entry in the directory's own order, deleted and long-name entries passed
-// over; info.name is "" at the end.
+// over; info.name is "" at the end. A Dir holds nothing to release.
 Result read_dir(Dir& dir, FileInfo& info);
-Result close_dir(Dir& dir);
 // The first entry of the directory `path` that fits the pattern ("*.*", "A?C.*") and
 // the attribute mask (names.h attribute_matches); info.name is "" when none does.
 Result find_first(Volume& volume, Dir& dir, FileInfo& info, std::string_view path, std::string_view pattern,
