@@ -245,9 +245,10 @@ void decode_boot_sector(Form form, const std::function<void()>& read_fat_sector)
 
 int32_t drive_of_current_letter() { return toolbox::drive_number_of(toolbox::vars().current_drive_letter); }
 
-constexpr int32_t kSmallestSector = 128, kLargestSector = 4096;
+constexpr uint32_t kSmallestSector = 128, kLargestSector = 4096;
 
-bool refuse_boot_field(int32_t value, const std::string& name) {
+// The stop alert naming a field's stored value; always FALSE.
+bool refuse_boot_field(uint32_t value, const std::string& name) {
   show_disk_stop_alert(toolbox::vars().program_title + "||Unusable boot sector:|" + std::to_string(value) + " " + name +
                        "!");
   return false;
@@ -272,7 +273,7 @@ void read_boot_parameters_strict() {
 }
 
 bool sector_size_usable() {
-  const int32_t size = vars().bytes_per_sector;
+  const uint32_t size = unsigned_word(vars().bytes_per_sector);
   return (size >= kSmallestSector && size <= kLargestSector) || refuse_boot_field(size, "bytes per sector");
 }
 

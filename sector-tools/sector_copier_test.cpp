@@ -202,10 +202,11 @@ TEST_F(SectorCopier, UnusableSourceBootSectorsAreRefused) {
     std::string message;
   };
   const Case cases[] = {{0x0D, std::string(1, '\0'), "0 sectors per cluster!"},
-                        {0x0B, std::string("\0\0", 2), "0 bytes per sector!"}};
+                        {0x0B, std::string("\0\0", 2), "0 bytes per sector!"},
+                        {0x0B, "\xFF\xFF", "65535 bytes per sector!"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    const ImageSpec bad = platform::testing::make_floppy(folder_.file("bad" + std::to_string(c.offset) + ".img"));
+    const ImageSpec bad = platform::testing::make_floppy(folder_.file("bad" + std::to_string(&c - cases) + ".img"));
     disk::testing::patch_volume(bad, c.offset, c.bytes);
     const ProgramRun r = run("sector-copier", "key d\nkey Enter\n", {{"drive", "D=" + bad.path}});
     EXPECT_EQ(r.exit_code, 0) << r.output;

@@ -194,7 +194,8 @@ TEST_F(SectorDump, ASaveThatCannotGrowOnAShortDiskLeavesItClean) {
 
 TEST_F(SectorDump, UnusableBootSectorsAreRefused) {
   for (const auto& [bytes, shown] : {std::pair<std::string, std::string>{std::string("\0\0", 2), "0"},
-                                     {std::string("\0\x20", 2), "8192"}, {std::string("\x40\0", 2), "64"}}) {
+                                     {std::string("\0\x20", 2), "8192"}, {std::string("\x40\0", 2), "64"},
+                                     {"\xFF\xFF", "65535"}, {std::string("\0\x80", 2), "32768"}}) {
     SCOPED_TRACE(shown);
     disk::testing::patch_volume(floppy_, 0x0B, bytes);
     const ProgramRun r = run("sector-dump", start_keys(true, kPrinter) + "key Enter\n");

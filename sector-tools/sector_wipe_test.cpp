@@ -84,7 +84,7 @@ TEST_F(SectorWipe, EveryWayOutBeforeTheWritesLeavesTheDiskAlone) {
 
 TEST_F(SectorWipe, UnusableBootSectorsAreRefusedBeforeTheQuestion) {
   for (const auto& [bytes, shown] : {std::pair<std::string, std::string>{std::string("\0\0", 2), "0"},
-                                     {std::string("\0\x20", 2), "8192"}}) {
+                                     {std::string("\0\x20", 2), "8192"}, {"\xFF\xFF", "65535"}}) {
     SCOPED_TRACE(shown);
     disk::testing::patch_volume(floppy_, 0x0B, bytes);
     const std::string before = read_file(floppy_.path);
