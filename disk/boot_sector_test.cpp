@@ -11,6 +11,7 @@
 #include "disk/sector_access.h"
 #include "disk/state.h"
 #include "disk/test_support.h"
+#include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
 #include "platform/testing/images.h"
 #include "platform/machine/record.h"
@@ -384,7 +385,7 @@ TEST_F(BootSector, AFailedFallbackReadShowsTheDiskErrorAlert) {
     v.program_title = "Tarnwel Converter";
     v.current_drive_letter = 'A';
     read_boot_sector(1);
-    platform::inject_disk_fault(0, true, 0x04, 0x08);
+    platform::inject_disk_fault(platform::drive_number('A'), true, 0x04, 0x08);
     form.decode();
     EXPECT_FALSE(vars().read_ok);
     const std::string text = "Tarnwel Converter||Requested sector not found!|Sector not found!";

@@ -378,20 +378,25 @@ TEST_F(DiskImages, AbsoluteFailuresReportLikeADiskAndLeaveTheBuffer) {
     EXPECT_EQ(t->regs.al(), k.al);
     EXPECT_EQ(t->buffer, std::string(k.count * 512, '#'));
   }
-  // Failures injected by a test, for reads and writes separately.
-  inject_disk_fault(2, true, 0x10, 0x04);
-  auto t = request(2, true, 0, 1, std::string(512, '#'));
-  call_interrupt(0x25, t->regs);
-  EXPECT_TRUE(t->regs.carry());
-  EXPECT_EQ(t->regs.ax & 0xFFFF, 0x1004u);
-  EXPECT_EQ(t->buffer, std::string(512, '#'));
-  call_interrupt(0x26, request(2, true, 5000, 1, std::string(512, '#'))->regs);
-  clear_disk_faults();
-  t = request(2, true, 0, 1, std::string(512, '#'));
-  call_interrupt(0x25, t->regs);
-  EXPECT_FALSE(t->regs.carry());
+  // Failures injected by a test, for reads and writes separately, on a drive numbered as
+  // the DOS services number drives: 1 = A:, 0 = the current drive (C: here). In the
+  // registers of INT 25h C: is 2.
+  for (const int drive : {drive_number('C'), 0}) {
+    SCOPED_TRACE(drive);
+    inject_disk_fault(drive, true, 0x10, 0x04);
+    auto t = request(2, true, 0, 1, std::string(512, '#'));
+    call_interrupt(0x25, t->regs);
+    EXPECT_TRUE(t->regs.carry());
+    EXPECT_EQ(t->regs.ax & 0xFFFF, 0x1004u);
+    EXPECT_EQ(t->buffer, std::string(512, '#'));
+    call_interrupt(0x26, request(2, true, 5000, 1, std::string(512, '#'))->regs);
+    clear_disk_faults();
+    t = request(2, true, 0, 1, std::string(512, '#'));
+    call_interrupt(0x25, t->regs);
+    EXPECT_FALSE(t->regs.carry());
+  }
   // A buffer too short for the request is refused without touching it.
-  t = request(2, true, 0, 2, std::string(512, '#'));
+  auto t = request(2, true, 0, 2, std::string(512, '#'));
   call_interrupt(0x25, t->regs);
   EXPECT_TRUE(t->regs.carry());
   EXPECT_EQ(t->buffer, std::string(512, '#'));

@@ -49,8 +49,9 @@ namespace platform {
 void install_dos_layer();
 
 // For tests: every later absolute sector read (read TRUE) or write (FALSE) of a drive
-// (0 = A:) that touches a sector from first to last fails with these AH and AL until
-// clear_disk_faults.
+// (numbered as dos.h numbers drives: 1 = A:, 0 = the current drive) that touches a sector
+// from first to last fails with these AH and AL until clear_disk_faults. Another number
+// is ignored.
 void inject_disk_fault(int drive, bool read, uint8_t ah, uint8_t al, uint32_t first = 0,
                        uint32_t last = UINT32_MAX);
 void clear_disk_faults();

@@ -235,8 +235,9 @@ void install_dos_layer() {
 }
 
 void inject_disk_fault(int drive, bool read, uint8_t ah, uint8_t al, uint32_t first, uint32_t last) {
-  if (drive < 0 || drive > 25) return;
-  (read ? dos::state().read_faults : dos::state().write_faults)[drive] = dos::Fault{true, ah, al, first, last};
+  if (drive < 0 || drive > 26) return;
+  const int index = dos::drive_index(drive);
+  (read ? dos::state().read_faults : dos::state().write_faults)[index] = dos::Fault{true, ah, al, first, last};
 }
 
 void clear_disk_faults() {
