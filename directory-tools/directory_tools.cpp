@@ -95,7 +95,7 @@ void delete_directory_flow() {
   const std::string name = t.current_path.substr(0, p - 1);
   toolbox::vars().alert_text = t.program_title + "||Delete " + name + "!|Are you sure?";
   toolbox::vars().dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Yes|_No");
-  if (t.dialog_choice != 1) return;
+  if (t.dialog_choice != toolbox::DialogAnswer::kYes) return;
   if (const int e = platform::remove_directory(name)) refusal_alert("Can not delete " + name + "!", e);
 }
 

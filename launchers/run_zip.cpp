@@ -83,7 +83,7 @@ Verdict judge_missing_file() {
   platform::bell();
   t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.program_title + "||File does NOT exist", 1,
                                         "Retry|Abort");
-  return t.dialog_choice == 1 ? Verdict::kChooseAgain : Verdict::kGiveUp;
+  return t.dialog_choice == toolbox::DialogAnswer::kRetry ? Verdict::kChooseAgain : Verdict::kGiveUp;
 }
 
 // The chosen file exists where a new one is wanted: Retry, Backup (the file is moved
@@ -94,8 +94,8 @@ Verdict judge_existing_file(const std::string& file) {
   t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.program_title + "||File already exist!", 1,
                                         "Retry|Backup|Abort");
   switch (t.dialog_choice) {
-    case 1: return Verdict::kChooseAgain;
-    case 2: return toolbox::move_to_backup(file) ? Verdict::kTake : Verdict::kGiveUp;
+    case toolbox::DialogAnswer::kRetry: return Verdict::kChooseAgain;
+    case toolbox::DialogAnswer::kBackup: return toolbox::move_to_backup(file) ? Verdict::kTake : Verdict::kGiveUp;
     default: return Verdict::kGiveUp;
   }
 }

@@ -32,7 +32,7 @@ bool use_default_paths() {
   t.dialog_choice = platform::alert_box(platform::kIconQuestion,
                                         t.program_title + "||Use Default (all in DOS dir)|or exit program?", 1,
                                         "_Default|_Abort");
-  return t.dialog_choice == 1;
+  return t.dialog_choice == toolbox::DialogAnswer::kDefault;
 }
 
 }  // namespace

@@ -89,6 +89,8 @@ struct DialogAnswer {
   static constexpr int32_t kEsc = 0;
   static constexpr int32_t kCont = 1, kAbort = 2;  // "_Cont|_Abort"
   static constexpr int32_t kYes = 1, kNo = 2;      // "_Yes|_No"
+  static constexpr int32_t kRetry = 1, kBackup = 2;  // "Retry|Abort", "Retry|Backup|Abort"
+  static constexpr int32_t kDefault = 1;           // "_Default|_Abort"
 };
 
 // The drive_number (1 = A:, the machine's numbering) of a drive letter's character code
