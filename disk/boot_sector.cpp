@@ -11,6 +11,7 @@
 #include "disk/disk_error.h"
 #include "disk/sector_access.h"
 #include "disk/state.h"
+#include "platform/fat/cluster_limits.h"
 #include "platform/runtime/numbers.h"
 #include "platform/vga/screen.h"
 #include "toolbox/state.h"
@@ -63,8 +64,10 @@ struct FatWidth {
   uint32_t bad_cluster;      // FF7h, FFF7h
   uint32_t entry1_flag_bits; // bits of entry 1 that may be clear (the 16-bit volume flags)
 };
-constexpr FatWidth kFat12{12, 0xFF8, 0xFF0, 0xFF7, 0};
-constexpr FatWidth kFat16{16, 0xFFF8, 0xFFF0, 0xFFF7, 0xC000};
+constexpr FatWidth kFat12{12, platform::fat::kEndMarkFrom12, platform::fat::kReservedFrom12,
+                          platform::fat::kBadCluster12, 0};
+constexpr FatWidth kFat16{16, platform::fat::kEndMarkFrom16, platform::fat::kReservedFrom16,
+                          platform::fat::kBadCluster16, 0xC000};
 
 // Every entry that lies wholly in the sector, read with the given width.
 std::vector<uint32_t> fat_entries(std::string_view sector, const FatWidth& width) {
@@ -140,9 +143,6 @@ std::string first_byte_after_ones(std::string_view sector) {
 }
 
 // --- The FAT type from the count of data clusters ------------------------------------------
-
-// A volume of fewer data clusters than this has a 12-bit FAT, one of more a 16-bit FAT.
-constexpr uint32_t kFat16SmallestClusterCount = 4085;
 
 // The fields as the unsigned numbers the boot sector holds.
 uint32_t unsigned_word(int16_t field) { return static_cast<uint16_t>(field); }
@@ -236,7 +236,7 @@ void decode_boot_sector(Form form, const std::function<void()>& read_fat_sector)
   }
   const std::optional<uint32_t> clusters = data_cluster_count();
   if (!clusters) return judge_first_fat_sector(form, read_fat_sector);
-  const bool fat16 = *clusters >= kFat16SmallestClusterCount;
+  const bool fat16 = *clusters >= platform::fat::kFat16MinClusters;
   const bool allocated = fat_holds_allocated_cluster(fat16, *clusters, read_fat_sector);
   if (form == Form::kStrict && !d.read_ok) return;
   if (allocated) d.fat_type_text = fat16 ? "16-bit" : "12-bit";

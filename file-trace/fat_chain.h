@@ -23,11 +23,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/fat/cluster_limits.h"
+
 namespace file_trace {
 
 // The bad-cluster marks; values above them end a chain.
-inline constexpr int64_t kMarkerFat16 = 0xFFF7;
-inline constexpr int64_t kMarkerFat12 = 0xFF7;
+inline constexpr int64_t kMarkerFat16 = platform::fat::kBadCluster16;
+inline constexpr int64_t kMarkerFat12 = platform::fat::kBadCluster12;
 // current_cluster after a lookup whose entry lies outside the loaded FAT.
 inline constexpr int64_t kOutsideFat = -1;
 // The trace keeps at most this many lines.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/fat/bytes.h"
+#include "platform/fat/cluster_limits.h"
 #include "platform/fat/fat.h"
 #include "internal.h"
 #include "layout.h"
@@ -108,7 +109,7 @@ Result cut_chain(File& file, uint32_t length) {
   Result r = cluster_at(file, (length - 1) / cluster_bytes(volume), false, last);
   if (r == Result::kOk) r = next_cluster(volume, last, next);
   if (r != Result::kOk || next == 0) return r;
-  r = set_fat_entry(volume, last, volume.type == FatType::kFat12 ? layout::kEndOfChain12 : layout::kEndOfChain16);
+  r = set_fat_entry(volume, last, volume.type == FatType::kFat12 ? kEndOfChain12 : kEndOfChain16);
   return r == Result::kOk ? free_chain(volume, next) : r;
 }
 

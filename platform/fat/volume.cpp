@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/fat/bytes.h"
+#include "platform/fat/cluster_limits.h"
 #include "platform/fat/fat.h"
 #include "internal.h"
 #include "layout.h"
@@ -97,7 +98,7 @@ Result allocate_cluster(Volume& volume, uint32_t previous, uint32_t& cluster) {
     uint32_t entry = 0;
     if (const Result r = fat_entry(volume, candidate, entry); r != Result::kOk) return r;
     if (entry == 0) {
-      const uint32_t end = volume.type == FatType::kFat12 ? layout::kEndOfChain12 : layout::kEndOfChain16;
+      const uint32_t end = volume.type == FatType::kFat12 ? kEndOfChain12 : kEndOfChain16;
       if (const Result r = set_fat_entry(volume, candidate, end); r != Result::kOk) return r;
       if (previous != 0)
         if (const Result r = set_fat_entry(volume, previous, candidate); r != Result::kOk) return r;
@@ -172,8 +173,8 @@ Result mount(Volume& volume, SectorDevice& device) {
   if (volume.data_start >= volume.total_sectors) return Result::kNoFileSystem;
   volume.cluster_count = (volume.total_sectors - volume.data_start) / volume.sectors_per_cluster;
   FatType type = FatType::kNone;
-  if (volume.cluster_count >= 1 && volume.cluster_count < layout::kFat16MinClusters) type = FatType::kFat12;
-  else if (volume.cluster_count >= layout::kFat16MinClusters && volume.cluster_count < layout::kFat32MinClusters)
+  if (volume.cluster_count >= 1 && volume.cluster_count < kFat16MinClusters) type = FatType::kFat12;
+  else if (volume.cluster_count >= kFat16MinClusters && volume.cluster_count < kFat32MinClusters)
     type = FatType::kFat16;
   if (type == FatType::kNone) return Result::kNoFileSystem;
   // The FAT must have room for an entry of every cluster.
@@ -237,7 +238,7 @@ uint32_t sector_to_cluster(const Volume& volume, uint64_t sector) {
 }
 
 bool is_end_of_chain(const Volume& volume, uint32_t entry) {
-  return volume.type == FatType::kFat12 ? entry >= layout::kEndMarkFrom12 : entry >= layout::kEndMarkFrom16;
+  return volume.type == FatType::kFat12 ? entry >= kEndMarkFrom12 : entry >= kEndMarkFrom16;
 }
 
 namespace {

@@ -38,14 +38,7 @@ constexpr bool is_fat_partition(uint8_t type) {
   return type == kPartitionFat12 || type == kPartitionFat16Small || type == kPartitionFat16 || type == kPartitionFat16Lba;
 }
 
-// The FAT type follows from the count of data clusters: fewer than 4085 is FAT12, fewer
-// than 65525 FAT16; more would be FAT32, which this driver does not read.
-inline constexpr uint32_t kFat16MinClusters = 4085;
-inline constexpr uint32_t kFat32MinClusters = 65525;
-
-// FAT entries: the end-of-chain mark written, and the lowest value that ends a chain.
-inline constexpr uint32_t kEndOfChain12 = 0xFFF, kEndOfChain16 = 0xFFFF;
-inline constexpr uint32_t kEndMarkFrom12 = 0xFF8, kEndMarkFrom16 = 0xFFF8;
+// The cluster counts of each FAT type and the FAT entries' marks: platform/fat/cluster_limits.h.
 
 // Directory entry.
 inline constexpr int kEntrySize = 32;
