@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/backend/backend.h"
@@ -33,9 +34,17 @@ struct WindowHost {
   void (*record)(std::string_view kind, std::string_view detail);
 };
 
-// The window library's one exported object, found by the name kWindowEntry.
+// What opening the window gave: the backend, or why no window can be opened.
+struct OpenedWindow {
+  std::unique_ptr<Backend> backend;
+  std::string failure;  // set when there is no backend
+};
+
+// The window library's one exported object, found by the name kWindowEntry. No exception
+// leaves the library, neither from open nor from the backend's functions: a program may
+// carry a C++ runtime of its own, which cannot unwind what the library's runtime threw.
 struct WindowLibrary {
-  std::unique_ptr<Backend> (*open)(int scale, const WindowHost& host);
+  OpenedWindow (*open)(int scale, const WindowHost& host) noexcept;
 };
 
 inline constexpr const char* kWindowLibraryFile = "tarnwel-sdl.so";

@@ -50,7 +50,9 @@ const WindowLibrary& window_library() {
 std::unique_ptr<Backend> make_sdl_backend(int scale) {
   static const WindowHost host{&render_picture, &screen_generation, &mouse_pointer_visible, &mouse_pointer,
                                &video_mode,     &key_word_for_name, &record};
-  return window_library().open(scale, host);
+  OpenedWindow opened = window_library().open(scale, host);
+  if (!opened.backend) throw std::runtime_error(opened.failure);
+  return std::move(opened.backend);
 }
 
 }  // namespace platform

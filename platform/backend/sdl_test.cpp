@@ -1,5 +1,6 @@
 // The window backend under SDL's dummy video driver: it opens, draws, maps keys, mouse
-// and the window's close button, and closes.
+// and the window's close button, and closes. And the built programs where no window can be
+// opened: they end at once with one line saying why.
 #include "platform/backend/sdl.h"
 
 #include <SDL.h>
@@ -8,7 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,9 +23,11 @@
 #include "platform/machine/record.h"
 #include "platform/vga/screen.h"
 #include "platform/bios/sound.h"
+#include "platform/testing/images.h"
 
 namespace platform {
 namespace {
+namespace fs = std::filesystem;
 
 class SdlBackendTest : public ::testing::Test {
  protected:
@@ -170,6 +175,53 @@ TEST(SdlProgramEntry, UnhandledErrorStaysOnTheTextScreenUntilAnswered) {
     std::string first_row;
     for (int column = 0; column < 10; ++column) first_row += static_cast<char>(text_cells()[column].character);
     EXPECT_EQ(first_row, "Error  062");
+  }
+}
+
+// A program file started as a person would, in `folder`, stopped after `seconds` (exit
+// code 124 then); `environment` is what env(1) takes before the command.
+testing::CommandResult run_program_file(const std::string& program, const std::string& environment,
+                                        const std::string& folder, int seconds) {
+  return testing::run_command("cd " + testing::quote(folder) + " && timeout " + std::to_string(seconds) + " env " +
+                              environment + " " + testing::quote(program));
+}
+
+std::string no_window_line(const std::string& why) {
+  return "tarnwel: no window can be opened (" + why + "); run headless with --script FILE\n";
+}
+
+// An X display with no server: neither its socket nor its lock file is there.
+std::string display_without_server() {
+  for (int number = 99;; ++number)
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) &&
+        !fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+      return ":" + std::to_string(number);
+}
+
+// Where no window can be opened, a program ends at once with exit code 2 and one line
+// saying why. Without SDL_VIDEODRIVER a driver whose window nobody sees is not taken, so
+// the program does not wait invisibly for keys nobody can type.
+TEST(SdlNoWindow, ProgramEndsWithOneLineSayingWhy) {
+  const testing::TempFolder folder;
+  const std::string display = display_without_server();
+  const std::string nothing_set = "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ";
+  struct Case {
+    const char* name;
+    std::string environment;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"no such driver", "SDL_VIDEODRIVER=nosuch", "no video driver nosuch"},
+      {"X driver, no server", "SDL_VIDEODRIVER=x11 DISPLAY=" + display, "x11 display " + display + " cannot be opened"},
+      {"no server", "DISPLAY=" + display, "x11 display " + display + " cannot be opened; WAYLAND_DISPLAY is not set"},
+      {"no display named", "", "DISPLAY is not set; WAYLAND_DISPLAY is not set"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result =
+        run_program_file(std::string(TARNWEL_BINARY_DIR) + "/bin/drive-info", nothing_set + c.environment, folder.path(), 10);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.output, no_window_line(c.why));
   }
 }
 
