@@ -2,9 +2,9 @@
 // codes, the mouse mapped to screen pixels, the speaker and the bell audible. Closing the
 // window is the key Alt+F4, so every program leaves by its own path.
 //
-// It lives in a library of its own (kWindowLibraryFile, in lib/ beside the programs' bin/),
-// loaded only when a window is opened, so that a headless run loads no graphics or audio
-// libraries.
+// It lives in a library of its own (kWindowLibraryFile, in lib/ beside the running
+// program's own folder, as lib/ is beside bin/), loaded only when a window is opened, so
+// that a headless run loads no graphics or audio libraries.
 #pragma once
 
 #include <cstdint>

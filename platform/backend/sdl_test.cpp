@@ -225,5 +225,25 @@ TEST(SdlNoWindow, ProgramEndsWithOneLineSayingWhy) {
   }
 }
 
+// A program loads the window library from lib/ beside its own folder only: a copy of bin/
+// alone has no window although the build's lib/ is there; with lib/ copied beside it the
+// window opens, and the program waits for input until it is stopped.
+TEST(SdlNoWindow, LibraryIsFoundOnlyBesideTheProgramsFolder) {
+  const testing::TempFolder folder;
+  fs::create_directories(folder.file("bin"));
+  const std::string program = folder.file("bin/drive-info");
+  fs::copy_file(std::string(TARNWEL_BINARY_DIR) + "/bin/drive-info", program);
+  const std::string dummy = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
+  const auto alone = run_program_file(program, dummy, folder.path(), 10);
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_EQ(alone.output, no_window_line("tarnwel-sdl.so not found"));
+
+  fs::create_directories(folder.file("lib"));
+  fs::copy_file(std::string(TARNWEL_BINARY_DIR) + "/lib/" + kWindowLibraryFile, folder.file("lib/tarnwel-sdl.so"));
+  const auto with_library = run_program_file(program, dummy, folder.path(), 3);
+  EXPECT_EQ(with_library.status, 124);
+  EXPECT_EQ(with_library.output, "");
+}
+
 }  // namespace
 }  // namespace platform
