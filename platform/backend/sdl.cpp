@@ -415,6 +415,9 @@ class SdlBackend final : public Backend {
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return SDL_GetError();
+    // Pointer positions are screen pixels from the first event on, also those that come
+    // before the first picture is shown.
+    SDL_RenderSetLogicalSize(renderer_, kGraphicsWidth, kGraphicsHeight);
     return std::nullopt;
   }
 

@@ -100,6 +100,28 @@ TEST_F(SdlBackendTest, MouseButtonsAndPosition) {
   EXPECT_EQ(mouse_state().buttons, 0);
 }
 
+// In a window twice the screen's size the pointer reaches the program in screen pixels,
+// also where it was before the first picture was shown (as a window opened under the
+// pointer hears of it).
+TEST(SdlBackendPointer, PositionBeforeTheFirstPictureIsInScreenPixels) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  start_machine(MachineOptions{}, make_sdl_backend(2));
+  // SDL numbers the windows from 1 at each start; the backend opens one.
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  ASSERT_NE(window, nullptr);
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.windowID = SDL_GetWindowID(window);
+  event.motion.x = 500;
+  event.motion.y = 300;
+  SDL_PushEvent(&event);
+  const MouseState state = mouse_state();
+  stop_machine();
+  EXPECT_EQ(state.x, 250);
+  EXPECT_EQ(state.y, 150);
+}
+
 // Where no sound device opens (ALSA finds no card here), the window works on silently:
 // not a word on the terminal, one record saying why.
 TEST(SdlBackendSound, NoSoundDeviceIsSilentAndRecordedOnce) {
