@@ -235,7 +235,7 @@ TEST(Console, TextModeOutputScrollsAndTheLineEditorReadsALine) {
   EXPECT_EQ(text_cells()[5].character, '3');
   EXPECT_EQ(cursor_row(), 25);
   locate(1, 10);
-  EXPECT_EQ(read_line(60), "label2");
+  EXPECT_EQ(read_line(60), std::optional<std::string>("label2"));
   EXPECT_EQ(text_cells()[9 * 80 + 5].character, '2');
   print_text("\a");
   EXPECT_EQ(count_records("bell"), 1);

@@ -42,6 +42,11 @@ bool key_waiting() {
   return !in().keys.empty();
 }
 
+int peek_key_word() {
+  poll_keys();
+  return in().keys.empty() ? 0 : in().keys.front();
+}
+
 void flush_keys() { in().keys.clear(); }
 
 bool break_flag() { return in().break_flag; }
