@@ -6,8 +6,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -15,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/exec/exec.h"
 #include "platform/runtime/errors.h"
 #include "platform/bios/keyboard.h"
 #include "platform/machine/machine.h"
@@ -29,6 +33,14 @@ namespace platform {
 namespace {
 namespace fs = std::filesystem;
 
+void push_key(SDL_Scancode scancode, Uint16 mod) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.scancode = scancode;
+  event.key.keysym.mod = mod;
+  SDL_PushEvent(&event);
+}
+
 class SdlBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -38,14 +50,6 @@ class SdlBackendTest : public ::testing::Test {
     set_video_mode(kModeGraphics);
   }
   void TearDown() override { stop_machine(); }
-
-  static void push_key(SDL_Scancode scancode, Uint16 mod) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.mod = mod;
-    SDL_PushEvent(&event);
-  }
 
   static int next_key() {
     for (int polls = 0; polls < 100; ++polls)
@@ -120,6 +124,72 @@ TEST(SdlBackendPointer, PositionBeforeTheFirstPictureIsInScreenPixels) {
   stop_machine();
   EXPECT_EQ(state.x, 250);
   EXPECT_EQ(state.y, 150);
+}
+
+// A press and release that come in one batch of window events (a touchpad tap, a very
+// quick click): the next read of the mouse sees the button down, the one after it up.
+TEST_F(SdlBackendTest, AClickInOneBatchIsSeenByTheNextRead) {
+  for (const Uint8 button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT}) {
+    SCOPED_TRACE(static_cast<int>(button));
+    SDL_Event event{};
+    event.button.button = button;
+    event.button.x = 200;
+    event.button.y = 100;
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      event.type = type;
+      SDL_PushEvent(&event);
+    }
+    const MouseState pressed = mouse_state();
+    EXPECT_EQ(pressed.buttons, button == SDL_BUTTON_LEFT ? kLeftButton : kRightButton);
+    EXPECT_EQ(pressed.x, 200);
+    EXPECT_EQ(pressed.y, 100);
+    EXPECT_EQ(mouse_state().buttons, 0);
+  }
+}
+
+// Closing the window while a started tool waits for a line ends the tool, and the program
+// then reads Alt+F4. The close comes from another thread once the tool has started.
+TEST(SdlToolWait, ClosingTheWindowEndsTheToolAndReachesTheProgramAsAltF4) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testing::TempFolder folder;
+  std::filesystem::create_directories(folder.file("c"));
+  const std::string tool = folder.file("c/ASK.EXE");
+  testing::write_file(tool,
+                      "#!/bin/sh\n"
+                      "echo $$ > \"$(dirname \"$0\")/PID.TXT\"\n"
+                      "printf 'Label? '\n"
+                      "read answer\n"
+                      "echo \"$answer\" > \"$(dirname \"$0\")/ANSWER.TXT\"\n");
+  chmod(tool.c_str(), 0755);
+  MachineOptions options;
+  options.add("drive", "C=" + folder.file("c"));
+  install_platform_layers();
+  start_machine(options, make_sdl_backend(1));
+  set_video_mode(kModeText);
+  std::atomic<bool> ended{false};
+  std::thread user([&] {
+    while (!ended && !std::filesystem::exists(folder.file("c/PID.TXT")))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the tool waits for its line
+    SDL_Event close{};
+    close.type = SDL_QUIT;
+    SDL_PushEvent(&close);
+    // A tool that the close did not end is given its line instead, so the test ends.
+    for (int waited = 0; !ended && waited < 100; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!ended) push_key(SDL_SCANCODE_RETURN, KMOD_NONE);
+  });
+  const int result = start_program("C:\\ASK.EXE", "");
+  ended = true;
+  user.join();
+  EXPECT_EQ(result, exec_result::kSignalBase + SIGKILL);
+  const pid_t pid = std::stoi(testing::read_file(folder.file("c/PID.TXT")));
+  EXPECT_NE(kill(pid, 0), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.file("c/ANSWER.TXT")));
+  int key = 0;
+  for (int polls = 0; polls < 100 && key == 0; ++polls) key = read_key_word();
+  EXPECT_EQ(key, keys::kAltF4);
+  stop_machine();
 }
 
 // Where no sound device opens (ALSA finds no card here), the window works on silently:

@@ -12,7 +12,7 @@
 //                       headless 2024-12-10)
 //   time HH:MM:SS       the machine's time at start (default: now, headless 12:00:00)
 //   scale N             window scale factor, 1 to 8 (default 2)
-//   no-mouse            no mouse driver: buttons never press
+//   no-mouse            no mouse driver: no pointer is drawn, buttons never press
 // Every option is declared with what it takes (OptionRule): the ones above here, the
 // layers' by the layers. A command line or machine file that names an undeclared option,
 // gives a flag a value, leaves out a value or gives one of the wrong form or range is
