@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -213,17 +213,20 @@ void make_drives(const MachineOptions& options) {
   options.each("current", [](const GivenOption& given) { set_current(given.value); });
 }
 
-// A machine file that gives one drive letter twice: which one is meant is not clear. (On
-// the command line, or in another machine file, a later drive L replaces the one before.)
-void refuse_a_drive_twice_in_one_file(const MachineOptions& options) {
-  std::map<std::pair<std::string, int>, int> first_line;  // by file and drive
+// "FILE line N" or "the command line": where an option was given, for a message.
+std::string place_of(const GivenOption& given) {
+  return given.file.empty() ? std::string("on the command line") : given.file + " line " + std::to_string(given.line);
+}
+
+// One drive letter given twice, wherever the two come from: which one is meant is not clear.
+void refuse_a_drive_given_twice(const MachineOptions& options) {
+  std::array<std::optional<GivenOption>, 26> first;
   options.each("drive", [&](const GivenOption& given) {
-    if (given.file.empty()) return;
     const int drive = letter_index(given.value[0]);
-    const auto [at, added] = first_line.emplace(std::pair(given.file, drive), given.line);
-    if (!added && at->second != given.line)
-      bad_option("drive", given.value, std::string("drive ") + char('A' + drive) + ": is given on line " +
-                                           std::to_string(at->second) + " already");
+    if (first[drive])
+      bad_option("drive", given.value,
+                 std::string("drive ") + char('A' + drive) + ": is given already (" + place_of(*first[drive]) + ")");
+    first[drive] = given;
   });
 }
 
@@ -248,12 +251,12 @@ class StateSetAside {
   DosState kept_;
 };
 
-// The DOS layer's options taken together, before anything starts: no drive given twice in
-// one machine file, every letter that another option names is a drive, and the current
-// directories exist (the drives are made and closed again, beside the state of a machine
-// that may be running).
+// The DOS layer's options taken together, before anything starts: no drive given twice,
+// every letter that another option names is a drive, and the current directories exist
+// (the drives are made and closed again, beside the state of a machine that may be
+// running).
 void check_dos_options(const MachineOptions& options) {
-  refuse_a_drive_twice_in_one_file(options);
+  refuse_a_drive_given_twice(options);
   const std::array<bool, 26> there = drives_given(options);
   options.each("readonly", [&](const GivenOption& given) {
     for (char c : given.value)

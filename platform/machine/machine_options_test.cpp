@@ -113,7 +113,11 @@ TEST_F(CommandLines, EachFaultEndsWithCode2AndOneLineNamingTheOption) {
       {"--machine nodir.machine", "nodir.machine line 2: --current A:\\NOPE", ": names no directory"},
       {"--drive A --readonly AZ", "--readonly AZ", ": names no drive Z: of this machine"},
       {"--disk-fault A=80,02", "--disk-fault A=80,02", ": names no drive of this machine"},
-      {"--machine twice.machine", "twice.machine line 3: --drive c=folder", ": drive C: is given on line 1 already"},
+      {"--machine twice.machine", "twice.machine line 3: --drive c=folder",
+       ": drive C: is given already (twice.machine line 1)"},
+      {"--drive C=folder --drive c=floppy.img", "--drive c=floppy.img", ": drive C: is given already (on the command line)"},
+      {"--machine sub/rel.machine --drive C=folder", "--drive C=folder",
+       ": drive C: is given already (sub/inner.machine line 1)"},
       {"--machine sub/missing.machine", "sub/missing.machine line 1: --drive C=sub/missing.img",
        ": no such image or folder"},
   };
@@ -138,8 +142,7 @@ TEST_F(CommandLines, RightOnesStart) {
       "--scale=8 --no-mouse --host-free 0 --dos-free-memory 540K --ems-pages 0 --ems-fail-after 3",
       "--drive A --drive C=folder --disk-fault A=10,04,read,2878-2880 --disk-fault C=80,02 --printer none",
       "--machine bom.machine",
-      // A later drive on the command line replaces a machine file's.
-      "--machine sub/rel.machine --drive C=folder",
+      "--machine sub/rel.machine --drive D=folder",
   };
   for (const char* arguments : cases) {
     SCOPED_TRACE(arguments);
