@@ -548,6 +548,7 @@ void expect_not_served(const std::string& name) {
   SearchRecord entry;
   EXPECT_EQ(find_first(name, 0x37, entry), 18);
   EXPECT_FALSE(file_exists(name));
+  EXPECT_FALSE(same_file(name, name));
   EXPECT_EQ(host_path(name), "");
   for (const auto& [mode, error] : {std::pair{'i', -2}, {'u', -2}, {'o', -5}, {'a', -5}}) {
     EXPECT_EQ(error_number([&, mode = mode] { open_channel(1, mode, name); }), error) << mode;
@@ -610,6 +611,48 @@ TEST_F(Machine, HostDirectoriesNeverOpenADevice) {
   expect_not_served("D:\\DEV.TXT");
   EXPECT_TRUE(std::filesystem::is_character_file(folder.file("d/DEV.TXT")));
   EXPECT_EQ(read_file(folder.file("d/REAL.TXT")), "real");
+}
+
+// Two names reach one file when they lead to the same host file or the same directory
+// entry of the same image, whatever their letters; copies and look-alikes do not.
+TEST_F(Machine, SameFileKnowsAFileUnderEveryName) {
+  write_file(folder.file("d/data.txt"), "data");
+  write_file(folder.file("d/OTHER.TXT"), "data");
+  std::filesystem::create_directories(folder.file("d/SUB"));
+  std::filesystem::create_symlink("data.txt", folder.file("d/ALIAS.TXT"));
+  std::filesystem::create_hard_link(folder.file("d/data.txt"), folder.file("d/SUB/HARD.TXT"));
+  const testing::ImageSpec image{folder.file("a.img")};
+  testing::mcopy_in(image, folder.file("d/data.txt"), "DATA.TXT");
+  testing::mcopy_in(image, folder.file("d/data.txt"), "OTHER.TXT");
+  std::filesystem::copy_file(folder.file("a.img"), folder.file("copy.img"));
+  Options options = drives();
+  options.insert(options.end(), {{"drive", "E=" + folder.file("a.img")},
+                                 {"drive", "F=" + folder.file("d")},
+                                 {"drive", "G=" + folder.file("copy.img")}});
+  testing::Session session("", options);
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"D:\\DATA.TXT", "d:\\sub\\..\\data.txt", true},
+      {"D:\\DATA.TXT", "F:\\DATA.TXT", true},  // two letters on one folder
+      {"D:\\DATA.TXT", "D:\\ALIAS.TXT", true},
+      {"D:\\DATA.TXT", "F:\\SUB\\HARD.TXT", true},
+      {"A:\\DATA.TXT", "E:\\DATA.TXT", true},  // two letters on one image
+      {"D:\\DATA.TXT", "D:\\OTHER.TXT", false},
+      {"A:\\DATA.TXT", "A:\\OTHER.TXT", false},
+      {"A:\\DATA.TXT", "G:\\DATA.TXT", false},  // a copy of the image
+      {"A:\\DATA.TXT", "D:\\DATA.TXT", false},
+      {"D:\\MISSING.TXT", "D:\\MISSING.TXT", false},
+      {"D:\\SUB", "F:\\SUB", false},  // a folder is no file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " " + c.b);
+    EXPECT_EQ(same_file(c.a, c.b), c.same);
+    EXPECT_EQ(same_file(c.b, c.a), c.same);
+  }
 }
 
 }  // namespace

@@ -178,12 +178,9 @@ class NameCache {
   uint64_t generation_ = 0;
 };
 
-// Which host file a descriptor reaches.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
+FileIdentity identity_of(const struct stat& st) {
+  return {FileIdentity::Kind::kHostFile, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), 0};
+}
 
 // How a host file was opened: its path, the open's flags, which file the descriptor
 // reaches, and the drive's listing generation at the open.
@@ -227,7 +224,7 @@ class ParkedFile {
  private:
   bool still_there() const {
     struct stat st {};
-    return ::lstat(opened_.host.c_str(), &st) == 0 && FileIdentity{st.st_dev, st.st_ino} == opened_.identity;
+    return ::lstat(opened_.host.c_str(), &st) == 0 && identity_of(st) == opened_.identity;
   }
 
   int fd_ = -1;
@@ -473,6 +470,14 @@ class HostDrive : public Drive {
     return existing(path, host) == 0 ? host : std::string();
   }
 
+  bool identify(const Path& path, FileIdentity& identity) override {
+    std::string host;
+    struct stat st {};
+    if (existing(path, host) != 0 || ::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    identity = identity_of(st);
+    return true;
+  }
+
  private:
   // Opens a host file. Anything else is refused before it is opened (a pipe would block, a
   // device would take the bytes), and again after, should it have been swapped in between.
@@ -488,7 +493,7 @@ class HostDrive : public Drive {
       fd = -1;
       return code::kAccessDenied;
     }
-    identity = {st.st_dev, st.st_ino};
+    identity = identity_of(st);
     return 0;
   }
 
