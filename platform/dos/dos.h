@@ -16,10 +16,10 @@
 // for success or the DOS error code (dos::code below), never negated. file_exists,
 // same_file, channel_open and channel_at_end are questions and answer TRUE or FALSE;
 // current_drive, free_space and host_path give a value, with the stand-in each one names
-// for a drive or a name that is not there. The channel services leave their failures to the program:
-// they raise an UnhandledError (platform/runtime/errors.h), with the negated DOS error
-// code when a file cannot be opened, else with the error number each service names; code
-// under an error trap catches it, anywhere else it ends the program.
+// for a drive or a name that is not there. The channel services leave their failures to
+// the program: they raise an UnhandledError (platform/runtime/errors.h), with the negated
+// DOS error code when a file cannot be opened, else with the error number each service
+// names; code under an error trap catches it, anywhere else it ends the program.
 #pragma once
 
 #include <cstdint>
