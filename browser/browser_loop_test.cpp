@@ -128,6 +128,9 @@ TEST(BrowserLoop, ClickZones) {
       {scrolled + "click 198 75", {6, 1}, -1},
       {scrolled + "click 198 51", {6, 1}, -1},
       {scrolled + "click 100 300", {6, 1}, 15},
+      // Press and release in one batch, between two reads of the mouse.
+      {"tap 50 68", {0, 0}, 1},
+      {down + "tap 198 418", {0, 2}, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -156,7 +159,7 @@ TEST(BrowserLoop, ClickWithoutEffectLeavesTheCursorRowPlainUntilTheNextRedraw) {
 
 TEST(BrowserLoop, ClosingWithoutAChoice) {
   for (const char* script : {"key Esc", "key Alt+F4", "click 13 40", "click 2 32", "click 100 300 right",
-                             "key Down\nclick 50 100 right"}) {
+                             "key Down\nclick 50 100 right", "tap 13 40", "tap 100 300 right"}) {
     SCOPED_TRACE(script);
     BrowserMachine machine(script);
     vars().browser_accepted = true;

@@ -524,5 +524,64 @@ TEST_F(FileEditorRun, RefusedDumpAnswers) {
   }
 }
 
+// The file being dumped is never deleted, renamed or emptied by the output file's
+// Backup or Replace, whatever name or letter reaches it: D: and E: are one host folder,
+// F: and G: one image; each holds DATA.BAK (the source), DATA.TXT and SRC.BIN.
+TEST_F(FileEditorRun, TheDumpedFileSurvivesEveryOutputAnswer) {
+  const std::string source_text = "PRECIOUS SOURCE TEXT";
+  const std::map<std::string, std::string> files = {
+      {"DATA.TXT", "old output"}, {"DATA.BAK", source_text}, {"SRC.BIN", ft::pattern_bytes(100, 6)}};
+  const std::string exists = kTitle + "||File already exists! \t_Replace|_Backup|_Abort\t";
+  const std::string over_source = kTitle + "||Cannot back up over|the file being dumped!\t_Abort\t1";
+  const std::string into_itself = kTitle + "||Cannot dump a file into itself!\t_Abort\t1";
+  struct Case {
+    const char* name;
+    const char* current;
+    const char* choose;  // browser keys to the source
+    const char* output;  // selector keys
+    const char* answer;  // to "File already exists! "
+    Strings alerts;
+  };
+  const Case cases[] = {
+      {"Backup onto the source, host folder", "D:\\", "Home", "type data.txt\nkey Enter", "b",
+       {exists + "2", over_source}},
+      {"Backup onto the source, image", "F:\\", "Home", "type data.txt\nkey Enter", "b",
+       {exists + "2", over_source}},
+      {"Backup onto the source through the other letter", "D:\\", "Home",
+       "type e:\nkey Enter\ntype data.txt\nkey Enter", "b", {exists + "2", over_source}},
+      {"the source replaced through the other letter, host folder", "D:\\", "End",
+       "type e:\nkey Enter\ntype src.bin\nkey Enter", "r", {into_itself}},
+      {"the source replaced through the other letter, image", "F:\\", "End",
+       "type g:\nkey Enter\ntype src.bin\nkey Enter", "r", {into_itself}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder_.file("h"));
+    std::filesystem::remove(folder_.file("f.img"));
+    std::filesystem::create_directories(folder_.file("h"));
+    const ft::ImageSpec image = ft::make_floppy(folder_.file("f.img"), "DUMPTEST");
+    for (const auto& [name, bytes] : files) {
+      ft::write_file(folder_.file("h/" + name), bytes);
+      ft::mcopy_in(image, folder_.file("h/" + name), name);
+    }
+    const ProgramRun r =
+        run(answers("h", "d") + "key " + c.choose + "\nkey Enter\n" + c.output + "\nkey " + c.answer + "\nkey Enter\n",
+            c.current, "",
+            {{"drive", "D=" + folder_.file("h")},
+             {"drive", "E=" + folder_.file("h")},
+             {"drive", "F=" + image.path},
+             {"drive", "G=" + image.path}});
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_EQ(ft::mdir_names(image, ""), (Strings{"DATA.BAK", "DATA.TXT", "SRC.BIN"}));
+    for (const auto& [name, bytes] : files) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(ft::read_file(folder_.file("h/" + name)), bytes);
+      EXPECT_EQ(ft::mtype(image, name), bytes);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.file("h")), {}), 3);
+    EXPECT_EQ(ft::fsck_problems(image), "");
+  }
+}
+
 }  // namespace
 }  // namespace file_editor

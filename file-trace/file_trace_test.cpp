@@ -97,9 +97,9 @@ class FileTrace : public ::testing::Test {
 
   // C: is this case's own host folder (with TEMP); the printer writes to lpt.bin.
   ProgramRun run(const std::string& script, const char* current, const std::string& review, Options extra = {}) {
-    Options options = TraceDisks::get().drive_options();
-    options.insert(options.end(), {{"drive", "C=" + host}, {"current", current}, {"printer", printer()}});
-    options.insert(options.end(), extra.begin(), extra.end());
+    Options mine = {{"drive", "C=" + host}, {"current", current}, {"printer", printer()}};
+    mine.insert(mine.end(), extra.begin(), extra.end());
+    const Options options = TraceDisks::get().drive_options(mine);
     const std::string folder = run_folder->file("run-" + std::to_string(++runs));
     std::filesystem::create_directories(folder);
     ProgramRun r = platform::testing::run_suite_program("file-trace", script, options, folder);

@@ -131,9 +131,18 @@ const TraceDisks& TraceDisks::get() {
   return disks;
 }
 
-Options TraceDisks::drive_options() const {
-  return {{"drive", "A=" + floppy.path}, {"drive", "C=" + host}, {"drive", "D=" + hard.path},
-          {"drive", "E=" + big.path},    {"drive", "F=" + huge.path}, {"current", "C:\\"}};
+Options TraceDisks::drive_options(const Options& extra) const {
+  Options options = {{"drive", "A=" + floppy.path}, {"drive", "C=" + host}, {"drive", "D=" + hard.path},
+                     {"drive", "E=" + big.path},    {"drive", "F=" + huge.path}, {"current", "C:\\"}};
+  // A machine takes each drive letter once.
+  const auto same_drive = [](const std::string& letter) {
+    return [letter](const auto& option) { return option.first == "drive" && option.second.compare(0, 1, letter) == 0; };
+  };
+  for (const auto& option : extra) {
+    if (option.first == "drive") std::erase_if(options, same_drive(option.second.substr(0, 1)));
+    options.push_back(option);
+  }
+  return options;
 }
 
 void patch_image(const ImageSpec& image, uint64_t offset, const std::string& bytes) {
@@ -259,15 +268,9 @@ ImageSpec copy_image(const ImageSpec& image, const std::string& name) {
 
 namespace file_trace::testing {
 
-namespace {
-Options with_extra(Options options, const Options& extra) {
-  options.insert(options.end(), extra.begin(), extra.end());
-  return options;
-}
-}  // namespace
 
 TraceMachine::TraceMachine(const std::string& script, const Options& extra)
-    : ToolboxMachine(script, with_extra(TraceDisks::get().drive_options(), extra)) {
+    : ToolboxMachine(script, TraceDisks::get().drive_options(extra)) {
   disk::reset_vars();
   reset_vars();
   toolbox::start_frame(file_trace::frames::kFileTrace, &set_trace_start_values);

@@ -38,8 +38,9 @@ class TraceDisks {
   static const TraceDisks& get();
   ImageSpec floppy, hard, big, huge;
   std::string host;  // the folder of C:
-  // The drive options: A: floppy, C: host folder (current), D: hard, E: big, F: huge.
-  Options drive_options() const;
+  // The drive options: A: floppy, C: host folder (current), D: hard, E: big, F: huge; then
+  // `extra`, whose drives take the place of the test disks of their letters.
+  Options drive_options(const Options& extra = {}) const;
   std::string path(const std::string& name) const { return folder_.file(name); }
 
  private:

@@ -97,6 +97,17 @@ TEST(RunEditor, ConvertKeepsTheWindowAndItsChanges) {
   EXPECT_EQ(record_details("alert"), std::vector<std::string>{"Ed||DECimal to HEX||65 = $41 (A) \t_OK!\t1"});
 }
 
+// A click whose press and release come together (a tap) between two passes of the loop
+// works on a value cell and a button as a held click does.
+TEST(RunEditor, QuickClicksAreNotLost) {
+  for (const std::string verb : {"click", "tap"}) {
+    SCOPED_TRACE(verb);
+    EXPECT_EQ(run(verb + " 66 50\ntype 9\nkey Enter\n" + verb + " 440 440\ntype 65\nkey Enter\nkey Enter\nkey w\nkey Esc"),
+              (Log{"load 0", "write"}));
+    EXPECT_EQ(record_details("alert"), std::vector<std::string>{"Ed||DECimal to HEX||65 = $41 (A) \t_OK!\t1"});
+  }
+}
+
 // A changed byte: No keeps the window and the change, Yes and Esc give it up.
 TEST(RunEditor, MovesAskBeforeGivingUpChanges) {
   const std::string change = "click 66 50\ntype 9\nkey Enter\n";

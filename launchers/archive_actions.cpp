@@ -55,7 +55,8 @@ std::string destination_of(const std::string& file) {
   return file.substr(0, file.find_last_of('\\') + 1);
 }
 
-// The name panel of Delete: the names typed after the arrow, "" for Enter alone.
+// The name panel of Delete: the names typed after the arrow, "" for Enter alone or when
+// the window is closed (Alt+F4, which then reaches the menu).
 std::string ask_names_to_delete() {
   const auto& t = toolbox::vars();
   platform::set_write_mode(platform::WriteMode::kReplace);
@@ -69,7 +70,7 @@ std::string ask_names_to_delete() {
   platform::set_color_attribute(kNamesAttribute);
   platform::locate(10, 13);
   platform::print_text("\x1A");
-  return platform::read_line(kNamesMaxLength);
+  return platform::read_line(kNamesMaxLength).value_or("");
 }
 
 }  // namespace

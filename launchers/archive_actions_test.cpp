@@ -116,6 +116,7 @@ TEST(ArchiveActions, WaysOutWithoutATool) {
       {"test-cancelled", "type t\nkey Esc\n", 1},
       {"delete-cancelled", "type d\nkey Esc\n", 1},
       {"delete-nothing-typed", "type d\n" + kToIn + "type data.zip\nkey Enter\nkey Enter\n", 1},
+      {"delete-names-closed", "type d\n" + kToIn + "type data.zip\nkey Enter\ntype OLD\nkey Alt+F4\n", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -120,11 +122,8 @@ TEST(DiskLabel, TheToolsResultIsNotLookedAtButAShortConfigurationIsError62) {
   EXPECT_NE(run.output.find("Error  062"), std::string::npos);
 }
 
-// A label tool that asks: each question shows on the text screen while the tool waits,
-// the keys typed then reach it as a line, echoed after the question, and its answer
-// follows as it comes.
-TEST(DiskLabel, TheToolAsksAndIsAnswered) {
-  LauncherMachine machine;
+// A label tool that asks twice and notes both answers in ANSWERS.TXT beside it.
+void install_asking_tool(const LauncherMachine& machine) {
   machine.write_c_file("TOOLS/label.exe",
                        "#!/bin/sh\n"
                        "printf 'Volume label (11 characters, ENTER for none)? '\n"
@@ -134,6 +133,14 @@ TEST(DiskLabel, TheToolAsksAndIsAnswered) {
                        "read answer\n"
                        "echo \"$label|$answer\" > \"$(dirname \"$0\")/ANSWERS.TXT\"\n");
   chmod(machine.c_host_path("TOOLS/label.exe").c_str(), 0755);
+}
+
+// A label tool that asks: each question shows on the text screen while the tool waits,
+// the keys typed then reach it as a line, echoed after the question, and its answer
+// follows as it comes.
+TEST(DiskLabel, TheToolAsksAndIsAnswered) {
+  LauncherMachine machine;
+  install_asking_tool(machine);
   const auto run = machine.run("disk-label",
                                "key c\nkey Enter\nshot label\ntype NEW NAMX\nkey Backspace\ntype E\nkey Enter\n"
                                "shot proceed\ntype y\nkey Enter\n",
@@ -151,6 +158,17 @@ TEST(DiskLabel, TheToolAsksAndIsAnswered) {
   EXPECT_TRUE(picture_shows_text(proceed, 0, 15, question + "NEW NAME ", 7, 0));
   EXPECT_TRUE(picture_shows_text(proceed, 0, 31, "Drive C: is to be called [NEW NAME].", 7, 0));
   EXPECT_TRUE(picture_shows_text(proceed, 0, 47, "Proceed (Y/N)? ", 7, 0));
+}
+
+// Alt+F4, which the window's close button sends, while the tool waits for its answer:
+// the tool is ended there and then, and the program ends as after the tool.
+TEST(DiskLabel, ClosingTheWindowWhileTheToolAsksEndsTheTool) {
+  LauncherMachine machine;
+  install_asking_tool(machine);
+  const auto run = machine.run("disk-label", "key c\nkey Enter\ntype NEW\nkey Alt+F4\n", "disk-label/tool-closed");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.details("exit"), std::vector<std::string>{std::to_string(platform::exec_result::kSignalBase + SIGKILL)});
+  EXPECT_FALSE(std::filesystem::exists(machine.c_host_path("TOOLS/ANSWERS.TXT")));
 }
 
 }  // namespace

@@ -41,12 +41,13 @@ done > "$dir/tarnwel.cfg"
 mcopy -o -i "$dir/hd.img" "$dir/tarnwel.cfg" ::/TARNWEL.CFG
 rm -f "$dir/tarnwel.cfg"
 
-cat > "$dir/demo.machine" <<MACHINE
+# Paths in a machine file are taken from its folder: the demo machine can be moved.
+cat > "$dir/demo.machine" <<'MACHINE'
 # The demo machine: drives, printer and start directory.
-drive A=$dir/floppy.img
-drive C=$dir/hd.img
-drive D=$dir/host
-printer $dir/printer.out
-current C:\\
+drive A=floppy.img
+drive C=hd.img
+drive D=host
+printer printer.out
+current C:\
 MACHINE
 echo "$dir"

@@ -2,6 +2,7 @@
 // byte with dumps made here from the image file, the viewer window worked by keys and
 // mouse, and the refusals.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -190,6 +191,20 @@ TEST_F(SectorDump, ASaveThatCannotGrowOnAShortDiskLeavesItClean) {
   const std::string whole = dump_text(header_of(0, 20), dump_lines(floppy_, 0, 20, true, kFile), kFile);
   EXPECT_EQ(saved.size(), 7u * 512);
   EXPECT_EQ(saved, whole.substr(0, saved.size()));
+}
+
+TEST_F(SectorDump, AFifoInTheHostFolderIsNoOutputFile) {
+  // C: holds a FIFO under the name typed: it is no file that exists, and no file can be
+  // made over it, which ends the program as any output file that cannot be made.
+  ASSERT_EQ(::mkfifo((host_c_ + "/pipe.txt").c_str(), 0644), 0);
+  const auto entries = [&] { return std::distance(std::filesystem::directory_iterator(host_c_), {}); };
+  const auto before = entries();
+  const ProgramRun r = run("sector-dump", start_keys(true, kFile) + range_keys(0, 1) + "type pipe.txt\nkey Enter\n");
+  EXPECT_EQ(r.exit_code, 256 - 5) << r.output;
+  EXPECT_EQ(r.details("error"), std::vector<std::string>{"-5"});
+  EXPECT_EQ(r.count("alert"), 0);
+  EXPECT_TRUE(std::filesystem::is_fifo(host_c_ + "/pipe.txt"));
+  EXPECT_EQ(entries(), before);
 }
 
 TEST_F(SectorDump, UnusableBootSectorsAreRefused) {

@@ -123,6 +123,9 @@ TEST(ChooseDrive, KeysAndClicks) {
       {"inside the frame above the buttons", "click 45 25\nkey Esc", 0, 1},
       {"a missing drive's button, then an existing one", "click 45 75\nclick 45 105", 'C', 1},
       {"the right button cancels with a bell", "click 45 45 right", 0, 1},
+      // Press and release in one batch, between two reads of the mouse.
+      {"a quick click on a button", "tap 45 75\ntap 45 140", 'D', 1},
+      {"a quick right click", "tap 45 45 right", 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,8 +13,13 @@ namespace {
 
 constexpr int kReplace = 1, kBackup = 2, kAbort = 3;
 
-bool same_file(const std::string& a, const std::string& b) {
+bool same_name(const std::string& a, const std::string& b) {
   return platform::to_upper_437(a) == platform::to_upper_437(b);
+}
+
+// Whether `name` reaches the file the output is made from, under any name or drive letter.
+bool is_source(const std::string& name, const std::string& source) {
+  return !source.empty() && (same_name(name, source) || platform::same_file(name, source));
 }
 
 // The bell and a stop alert with "_Abort"; always FALSE.
@@ -34,7 +39,7 @@ bool ask(const std::string& title, const std::string& source = {}) {
     platform::bell();
     return false;
   }
-  if (!source.empty() && same_file(v.output_file, source)) return refuse("Cannot dump a file into itself!");
+  if (is_source(v.output_file, source)) return refuse("Cannot dump a file into itself!");
   if (!platform::file_exists(v.output_file)) return true;
   platform::bell();
   v.alert_text = v.program_title + "||File already exists! ";
@@ -44,6 +49,8 @@ bool ask(const std::string& title, const std::string& source = {}) {
       platform::bell();
       return false;
     case kBackup:
+      // Deleting "the older backup" would delete the source.
+      if (is_source(backup_name(v.output_file), source)) return refuse("Cannot back up over|the file being dumped!");
       return move_to_backup(v.output_file);
     case kReplace:
     default:
@@ -65,7 +72,7 @@ std::string backup_name(const std::string& file) { return with_extension(file, "
 bool move_to_backup(const std::string& file) {
   const std::string backup = backup_name(file);
   // Deleting "the older backup" of OLD.BAK would delete the file itself.
-  if (same_file(backup, file)) return refuse("Cannot back up a file|onto itself!");
+  if (same_name(backup, file)) return refuse("Cannot back up a file|onto itself!");
   // An older backup goes first; a failure shows in the rename.
   platform::delete_file(backup);
   const int result = platform::rename_file(file, backup);

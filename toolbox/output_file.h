@@ -14,8 +14,10 @@ namespace toolbox {
 // failing rename is an unhandled error (the negated DOS error code).
 bool ask_output_file(std::string subtitle);
 // The same with the title program_title alone. `source`, when given, is the file that the
-// output is made from: choosing it is refused with a stop alert before any question, so
-// that it is neither emptied nor moved aside, and the result is FALSE.
+// output is made from, recognised under any name or drive letter that reaches it: choosing
+// it is refused with a stop alert before any question, so that it is neither emptied nor
+// moved aside, and so is Backup when the backup name reaches it (the older backup is
+// deleted); the result is then FALSE and nothing on disk has changed.
 bool ask_output_file_plain(const std::string& source = {});
 
 // The file with the extension of its file name replaced by `extension`, or "." and

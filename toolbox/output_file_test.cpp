@@ -1,5 +1,5 @@
-// The output file dialog on real drives: a host folder as C: and a FAT12 floppy image as
-// A:, which mdir and fsck.fat judge afterwards.
+// The output file dialog on real drives: a host folder as C: (and D:) and a FAT12 floppy
+// image as A: (and E:), which mdir and fsck.fat judge afterwards.
 #include "toolbox/output_file.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +44,12 @@ class OutputFile : public ::testing::Test {
  protected:
   void SetUp() override {
     write_host_files();
+    make_floppy();
+  }
+
+  // A: holds OUT.TXT and OUT.BAK as C:\DUMPS does.
+  void make_floppy() {
+    std::filesystem::remove(folder.file("a.img"));
     floppy = fat_testing::make_floppy(folder.file("a.img"));
     fat_testing::mcopy_in(floppy, folder.file("c/DUMPS/OUT.TXT"), "OUT.TXT");
     fat_testing::mcopy_in(floppy, folder.file("c/DUMPS/OUT.BAK"), "OUT.BAK");
@@ -61,10 +67,13 @@ class OutputFile : public ::testing::Test {
   }
 
   // A machine whose program has the title "Sector Editor v2.0" and current_path C:\DUMPS\.
+  // D: is a second letter on C:'s folder, E: a second letter on A:'s image.
   std::unique_ptr<ToolboxMachine> machine(const std::string& script) {
     auto m = std::make_unique<ToolboxMachine>(
         script, std::vector<std::pair<std::string, std::string>>{{"drive", "A=" + folder.file("a.img")},
-                                                                 {"drive", "C=" + folder.file("c")}});
+                                                                 {"drive", "C=" + folder.file("c")},
+                                                                 {"drive", "D=" + folder.file("c")},
+                                                                 {"drive", "E=" + folder.file("a.img")}});
     vars().program_title = "Sector Editor v2.0";
     vars().current_path = "C:\\DUMPS\\";
     return m;
@@ -202,6 +211,48 @@ TEST_F(OutputFile, TheSourceFileIsRefusedBeforeAnyQuestion) {
     EXPECT_EQ(record_details("alert"), c.alerts);
     EXPECT_EQ(host("c/DUMPS/OUT.TXT"), "old dump");
     EXPECT_EQ(host("c/DUMPS/OUT.BAK"), "older dump");
+  }
+}
+
+// The file being dumped is known by what it is, under any letter that reaches it: an
+// answer that would delete, rename or empty it is refused before anything changes.
+TEST_F(OutputFile, NoAnswerLosesTheSourceUnderAnyName) {
+  const std::string into_itself = "Sector Editor v2.0||Cannot dump a file into itself!\t_Abort\t1";
+  const std::string over_source = "Sector Editor v2.0||Cannot back up over|the file being dumped!\t_Abort\t1";
+  const std::string backup = "type out.txt\nkey Enter\ntype b\nkey Enter\n";
+  const std::string floppy_backup = "type a:\nkey Enter\n" + backup;
+  struct Case {
+    const char* source;
+    std::string script;
+    bool result;
+    std::vector<std::string> alerts;
+  };
+  const Case cases[] = {
+      // OUT.TXT's backup name is the source: the "older backup" would be deleted.
+      {"C:\\DUMPS\\OUT.BAK", backup, false, {kExists + std::string("2"), over_source}},
+      {"D:\\DUMPS\\OUT.BAK", backup, false, {kExists + std::string("2"), over_source}},
+      {"A:\\OUT.BAK", floppy_backup, false, {kExists + std::string("2"), over_source}},
+      {"E:\\OUT.BAK", floppy_backup, false, {kExists + std::string("2"), over_source}},
+      // The source itself under another letter: Replace would empty it.
+      {"D:\\DUMPS\\OUT.TXT", "type out.txt\nkey Enter\nkey Enter\n", false, {into_itself}},
+      {"E:\\OUT.TXT", "type a:\nkey Enter\ntype out.txt\nkey Enter\nkey Enter\n", false, {into_itself}},
+      // Replacing another file than the source goes on as before.
+      {"D:\\DUMPS\\OUT.BAK", "type out.txt\nkey Enter\ntype r\n", true, {kExists + std::string("1")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " " + c.script);
+    write_host_files();
+    make_floppy();
+    auto m = machine(c.script);
+    EXPECT_EQ(ask_output_file_plain(c.source), c.result);
+    EXPECT_EQ(record_details("alert"), c.alerts);
+    m.reset();
+    EXPECT_EQ(host("c/DUMPS/OUT.TXT"), "old dump");
+    EXPECT_EQ(host("c/DUMPS/OUT.BAK"), "older dump");
+    EXPECT_EQ(fat_testing::mdir_names(floppy, ""), (std::vector<std::string>{"OUT.BAK", "OUT.TXT"}));
+    EXPECT_EQ(fat_testing::mtype(floppy, "OUT.TXT"), "old dump");
+    EXPECT_EQ(fat_testing::mtype(floppy, "OUT.BAK"), "older dump");
+    EXPECT_EQ(fat_testing::fsck_problems(floppy), "");
   }
 }
 

@@ -23,6 +23,14 @@ struct InputState {
   // its press counts, so that a click between two reads of the state is not lost.
   std::deque<ButtonPress> presses;
   static constexpr size_t kMaxPresses = 16;
+  // The buttons that went down since the program last read the state (mouse.h): a read
+  // reports them as down even when they have come up again, so that a polling loop sees
+  // a click whose press and release came together. Reading the state clears them, and so
+  // do a few keyboard polls without a read (kLatchKeyPolls): a program that only reads
+  // keys meanwhile does not act later on a click it never looked for.
+  int latched = 0;
+  int key_polls_since_latch = 0;
+  static constexpr int kLatchKeyPolls = 4;
 
   // Backends change the buttons only through this, at the pointer position they have
   // already set, so that every press and release is recorded.
@@ -31,6 +39,8 @@ struct InputState {
       if ((new_buttons & bit) && !(buttons & bit)) {
         presses.push_back(ButtonPress{bit, mouse_x, mouse_y});
         if (presses.size() > kMaxPresses) presses.pop_front();
+        latched |= bit;
+        key_polls_since_latch = 0;
       } else if (!(new_buttons & bit) && (buttons & bit)) {
         for (auto it = presses.rbegin(); it != presses.rend(); ++it)
           if (it->button == bit && !it->released) {

@@ -19,8 +19,8 @@ namespace {
 constexpr int kExhaustedPolls = 2000;
 
 struct Atom {
-  enum Kind { kKey, kBreak, kMove, kButtons, kWait, kShot } kind = kKey;
-  int a = 0, b = 0;     // key word; x, y; buttons; ticks
+  enum Kind { kKey, kBreak, kMove, kButtons, kTap, kWait, kShot } kind = kKey;
+  int a = 0, b = 0;     // key word; x, y; buttons; buttons held and the button tapped; ticks
   std::string name;     // screenshot name
   bool follow_up = false;  // part of a click or drag: follows once the mouse was read
 };
@@ -91,6 +91,10 @@ class HeadlessBackend final : public Backend {
         input.mouse_y = atom.b;
         break;
       case Atom::kButtons: input.set_buttons(atom.a); break;
+      case Atom::kTap:
+        input.set_buttons(atom.a | atom.b);
+        input.set_buttons(atom.a);
+        break;
       case Atom::kWait: ticks_ += atom.a; break;
       case Atom::kShot: take_shot(atom.name); break;
     }
@@ -180,6 +184,12 @@ std::deque<Atom> parse_script(const std::string& script) {
       atoms.push_back(atom_of(Atom::kButtons, held | bit, 0, true));
       if (verb == "drag") atoms.push_back(atom_of(Atom::kMove, x2, y2, true));
       atoms.push_back(atom_of(Atom::kButtons, held, 0, true));
+    } else if (verb == "tap") {
+      const int x = number(), y = number();
+      std::string which;
+      words >> which;
+      atoms.push_back(atom_of(Atom::kMove, x, y));
+      atoms.push_back(atom_of(Atom::kTap, held, button_bit(which, line)));
     } else if (verb == "wait") {
       const int ticks = number();
       if (ticks < 0) throw bad("ticks must not be negative");

@@ -9,6 +9,8 @@
 //   release [left|right]       a button comes up
 //   click X Y [right]          move there, press, release
 //   drag X1 Y1 X2 Y2 [right]   press at the first point, move to the second, release
+//   tap X Y [right]            move there, then press and release at once, between two
+//                              reads of the mouse (a touchpad tap, a very quick click)
 //   wait TICKS                 the clock moves on by TICKS timer ticks
 //   shot NAME                  the screen to NAME.png in the shots directory
 //

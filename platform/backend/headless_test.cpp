@@ -25,6 +25,7 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using Options = std::vector<std::pair<std::string, std::string>>;
 
 fs::path temp_dir(const std::string& name) {
   const fs::path dir = fs::temp_directory_path() / ("tarnwel-" + name + "-" + std::to_string(::getpid()));
@@ -94,6 +95,54 @@ TEST(Script, ReleaseReachesALoopThatOnlyReadsTheMouse) {
   int reads = 0;
   while (mouse_state().buttons != 0) ASSERT_LT(++reads, 100);
   EXPECT_EQ(mouse_x(), 5);
+}
+
+// A press and release that come together between two reads of the mouse: the next read
+// sees the button down, the one after it up, and the press record has the whole click.
+// A program that only reads keys meanwhile never gets it as a press; nor does one
+// without a mouse.
+TEST(Script, ATapIsSeenByTheNextReadOfTheMouseOnly) {
+  {
+    testing::Session session("tap 100 50\nkey Enter\n");
+    std::vector<MouseState> seen;
+    EXPECT_EQ(poll_until_key(&seen), keys::kEnter);
+    std::vector<std::tuple<int, int, int>> states;
+    for (const auto& m : seen) states.emplace_back(m.x, m.y, m.buttons);
+    EXPECT_EQ(states, (std::vector<std::tuple<int, int, int>>{{320, 240, 0}, {100, 50, 0}, {100, 50, 1}}));
+    EXPECT_EQ(mouse_state().buttons, 0);
+    const auto press = take_button_press();
+    ASSERT_TRUE(press);
+    EXPECT_TRUE(press->released);
+    EXPECT_EQ(std::tie(press->button, press->x, press->y, press->release_x, press->release_y),
+              std::make_tuple(kLeftButton, 100, 50, 100, 50));
+  }
+  {
+    testing::Session session("tap 10 10 right\nkey a\nkey b\nkey Enter\n");
+    while (read_key_word() != keys::kEnter) {
+    }
+    EXPECT_EQ(mouse_state().buttons, 0);
+    EXPECT_TRUE(take_button_press());  // the record keeps it for whoever looks for presses
+  }
+  {
+    testing::Session session("tap 10 10\nkey Enter\n", {{"no-mouse", ""}});
+    std::vector<MouseState> seen;
+    poll_until_key(&seen);
+    for (const auto& m : seen) EXPECT_EQ(m.buttons, 0);
+    EXPECT_FALSE(take_button_press());
+  }
+}
+
+// Without a mouse driver no pointer is drawn, whatever the program asks for.
+TEST(Pointer, ShownOnlyWithAMouse) {
+  for (const bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse);
+    testing::Session session("", mouse ? Options{} : Options{{"no-mouse", ""}});
+    EXPECT_EQ(mouse_pointer_visible(), mouse);
+    show_mouse_pointer(false);
+    EXPECT_FALSE(mouse_pointer_visible());
+    show_mouse_pointer(true);
+    EXPECT_EQ(mouse_pointer_visible(), mouse);
+  }
 }
 
 TEST(Script, ALoopWaitingForAReleaseThatNeverComesEnds) {
@@ -186,7 +235,7 @@ TEST(Console, TextModeOutputScrollsAndTheLineEditorReadsALine) {
   EXPECT_EQ(text_cells()[5].character, '3');
   EXPECT_EQ(cursor_row(), 25);
   locate(1, 10);
-  EXPECT_EQ(read_line(60), "label2");
+  EXPECT_EQ(read_line(60), std::optional<std::string>("label2"));
   EXPECT_EQ(text_cells()[9 * 80 + 5].character, '2');
   print_text("\a");
   EXPECT_EQ(count_records("bell"), 1);

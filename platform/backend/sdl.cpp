@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
-#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/bios/clock.h"
 #include "platform/bios/keyboard.h"
@@ -29,11 +31,88 @@ constexpr int kIdleSleepMs = 10;
 // How an idle poll gives the processor away.
 enum class IdleWait { kForEvent, kSleepTick, kSleepBriefly };
 
+// Video drivers whose windows nobody sees; one is used only when SDL_VIDEODRIVER names it.
+bool shows_nothing(std::string_view driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
+
 IdleWait idle_wait_of_driver() {
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (driver == "x11" || driver == "wayland") return IdleWait::kForEvent;
-  if (driver == "dummy" || driver == "offscreen") return IdleWait::kSleepTick;
+  if (shows_nothing(driver)) return IdleWait::kSleepTick;
   return IdleWait::kSleepBriefly;  // SDL would poll every millisecond for these
+}
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The environment variable naming the display that a driver shows its windows on, for the
+// drivers that need one.
+const char* display_variable(std::string_view driver) {
+  if (driver == "x11") return "DISPLAY";
+  if (driver == "wayland") return "WAYLAND_DISPLAY";
+  return nullptr;
+}
+
+// SDL's own spelling of a driver name (SDL takes names in any case), or "" for none.
+std::string known_driver(const std::string& name) {
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+    if (SDL_strcasecmp(SDL_GetVideoDriver(i), name.c_str()) == 0) return SDL_GetVideoDriver(i);
+  return "";
+}
+
+// Why a known video driver gave no window, in terms a user can act on.
+std::string why_driver_failed(const std::string& driver) {
+  if (const char* variable = display_variable(driver)) {
+    const std::string display = environment(variable);
+    if (display.empty()) return std::string(variable) + " is not set";
+    return driver + " display " + display + " cannot be opened";
+  }
+  return "video driver " + driver + " cannot start";
+}
+
+// The video drivers to try: those that SDL_VIDEODRIVER names (a comma-separated list, as
+// SDL reads it), else SDL's own in SDL's order but for those that show nothing.
+std::vector<std::string> drivers_to_try(const std::string& asked) {
+  std::vector<std::string> drivers;
+  if (asked.empty()) {
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+      if (!shows_nothing(SDL_GetVideoDriver(i))) drivers.emplace_back(SDL_GetVideoDriver(i));
+    return drivers;
+  }
+  for (size_t begin = 0; begin <= asked.size();) {
+    const size_t end = std::min(asked.find(',', begin), asked.size());
+    if (end > begin) drivers.push_back(asked.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return drivers;
+}
+
+// Starts SDL's video on the first driver of drivers_to_try that starts. Without
+// SDL_VIDEODRIVER a driver whose display is not named is not tried (libwayland would look
+// for a default one and, without a runtime folder, complain on standard error). Returns
+// why none started: for each named driver, or else for each that needs a display.
+std::optional<std::string> start_video() {
+  const std::string asked = environment("SDL_VIDEODRIVER");
+  const bool named = !asked.empty();
+  std::vector<std::string> reasons;
+  for (const std::string& name : drivers_to_try(asked)) {
+    const std::string driver = known_driver(name);
+    if (driver.empty()) {
+      reasons.push_back("no video driver " + name);
+      continue;
+    }
+    const char* variable = display_variable(driver);
+    if (named || !variable || !environment(variable).empty()) {
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return std::nullopt;
+    }
+    if (named || variable) reasons.push_back(why_driver_failed(driver));
+  }
+  if (reasons.empty()) return "no video driver can start";
+  std::string joined = reasons.front();
+  for (size_t i = 1; i < reasons.size(); ++i) joined += "; " + reasons[i];
+  return joined;
 }
 
 // Pointer shapes, 16 rows of up to 16 columns: '#' outline, '.' fill.
@@ -116,28 +195,29 @@ std::optional<std::string> key_name(SDL_Scancode sc, bool num_lock) {
   }
 }
 
+// Every function that the program calls is noexcept: nothing thrown here may reach the
+// program (see WindowLibrary).
 class SdlBackend final : public Backend {
  public:
-  SdlBackend(int scale, const WindowHost& host) : host_(host) {
+  explicit SdlBackend(const WindowHost& host) : host_(host) {}
+
+  // Starts SDL and opens the window; returns why no window can be opened, or nothing.
+  std::optional<std::string> open(int scale) {
     // Ctrl-C and kill end the process as they do any other program; only the window's
     // close button becomes a key (Alt+F4).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
-    // A constructor that throws runs no destructor: what was made so far is let go here.
-    try {
-      open_window(scale);
-    } catch (...) {
-      release();
-      throw;
-    }
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) return SDL_GetError();
+    if (auto failure = start_video()) return failure;
+    if (auto failure = open_window(scale)) return failure;
     SDL_ShowCursor(SDL_DISABLE);
     start_ms_ = SDL_GetTicks64();
     idle_wait_ = idle_wait_of_driver();
+    return std::nullopt;
   }
 
   ~SdlBackend() override { release(); }
 
-  void pump(InputState& input, PumpReason why) override {
+  void pump(InputState& input, PumpReason why) noexcept override {
     bool any = drain_events(input);
     if (why == PumpReason::kMouseReadDone || why == PumpReason::kWaiting) return;
     if (any) {
@@ -150,9 +230,9 @@ class SdlBackend final : public Backend {
     if (wait_for_events(input)) quiet_polls_ = 0;
   }
 
-  double elapsed_ticks() override { return (SDL_GetTicks64() - start_ms_) * kTicksPerSecond / 1000.0; }
+  double elapsed_ticks() noexcept override { return (SDL_GetTicks64() - start_ms_) * kTicksPerSecond / 1000.0; }
 
-  void wait_ticks(double ticks, InputState& input) override {
+  void wait_ticks(double ticks, InputState& input) noexcept override {
     const double end = elapsed_ticks() + ticks;
     present_if_changed();
     for (double now = elapsed_ticks(); now < end; now = elapsed_ticks()) {
@@ -163,15 +243,15 @@ class SdlBackend final : public Backend {
     }
   }
 
-  void speaker(int hz) override {
+  void speaker(int hz) noexcept override {
     if (hz > 0) open_audio();
     speaker_hz_.store(hz);
   }
-  void beep() override {
+  void beep() noexcept override {
     open_audio();
     beep_samples_.store(kSampleRate * kBeepMs / 1000);
   }
-  void present() override { present_if_changed(); }
+  void present() noexcept override { present_if_changed(); }
 
  private:
   // The sound device, opened at the first sound, once. Without one the program goes on
@@ -328,13 +408,17 @@ class SdlBackend final : public Backend {
       }
   }
 
-  void open_window(int scale) {
+  std::optional<std::string> open_window(int scale) {
     window_ = SDL_CreateWindow("Tarnwel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kGraphicsWidth * scale,
                                kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
-    if (!window_) throw std::runtime_error(SDL_GetError());
+    if (!window_) return SDL_GetError();
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) throw std::runtime_error(SDL_GetError());
+    if (!renderer_) return SDL_GetError();
+    // Pointer positions are screen pixels from the first event on, also those that come
+    // before the first picture is shown.
+    SDL_RenderSetLogicalSize(renderer_, kGraphicsWidth, kGraphicsHeight);
+    return std::nullopt;
   }
 
   void release() {
@@ -364,8 +448,10 @@ class SdlBackend final : public Backend {
   IdleWait idle_wait_ = IdleWait::kSleepBriefly;
 };
 
-std::unique_ptr<Backend> open_window(int scale, const WindowHost& host) {
-  return std::make_unique<SdlBackend>(std::max(1, scale), host);
+OpenedWindow open_window(int scale, const WindowHost& host) noexcept {
+  auto backend = std::make_unique<SdlBackend>(host);
+  if (auto failure = backend->open(std::max(1, scale))) return {nullptr, std::move(*failure)};
+  return {std::move(backend), {}};
 }
 
 }  // namespace

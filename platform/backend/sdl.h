@@ -2,14 +2,15 @@
 // codes, the mouse mapped to screen pixels, the speaker and the bell audible. Closing the
 // window is the key Alt+F4, so every program leaves by its own path.
 //
-// It lives in a library of its own (kWindowLibraryFile, in lib/ beside the programs' bin/),
-// loaded only when a window is opened, so that a headless run loads no graphics or audio
-// libraries.
+// It lives in a library of its own (kWindowLibraryFile, in lib/ beside the running
+// program's own folder, as lib/ is beside bin/), loaded only when a window is opened, so
+// that a headless run loads no graphics or audio libraries.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/backend/backend.h"
@@ -33,9 +34,17 @@ struct WindowHost {
   void (*record)(std::string_view kind, std::string_view detail);
 };
 
-// The window library's one exported object, found by the name kWindowEntry.
+// What opening the window gave: the backend, or why no window can be opened.
+struct OpenedWindow {
+  std::unique_ptr<Backend> backend;
+  std::string failure;  // set when there is no backend
+};
+
+// The window library's one exported object, found by the name kWindowEntry. No exception
+// leaves the library, neither from open nor from the backend's functions: a program may
+// carry a C++ runtime of its own, which cannot unwind what the library's runtime threw.
 struct WindowLibrary {
-  std::unique_ptr<Backend> (*open)(int scale, const WindowHost& host);
+  OpenedWindow (*open)(int scale, const WindowHost& host) noexcept;
 };
 
 inline constexpr const char* kWindowLibraryFile = "tarnwel-sdl.so";

@@ -1,17 +1,24 @@
 // The window backend under SDL's dummy video driver: it opens, draws, maps keys, mouse
-// and the window's close button, and closes.
+// and the window's close button, and closes. And the built programs where no window can be
+// opened: they end at once with one line saying why.
 #include "platform/backend/sdl.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/exec/exec.h"
 #include "platform/runtime/errors.h"
 #include "platform/bios/keyboard.h"
 #include "platform/machine/machine.h"
@@ -20,9 +27,19 @@
 #include "platform/machine/record.h"
 #include "platform/vga/screen.h"
 #include "platform/bios/sound.h"
+#include "platform/testing/images.h"
 
 namespace platform {
 namespace {
+namespace fs = std::filesystem;
+
+void push_key(SDL_Scancode scancode, Uint16 mod) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.scancode = scancode;
+  event.key.keysym.mod = mod;
+  SDL_PushEvent(&event);
+}
 
 class SdlBackendTest : public ::testing::Test {
  protected:
@@ -33,14 +50,6 @@ class SdlBackendTest : public ::testing::Test {
     set_video_mode(kModeGraphics);
   }
   void TearDown() override { stop_machine(); }
-
-  static void push_key(SDL_Scancode scancode, Uint16 mod) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.mod = mod;
-    SDL_PushEvent(&event);
-  }
 
   static int next_key() {
     for (int polls = 0; polls < 100; ++polls)
@@ -93,6 +102,94 @@ TEST_F(SdlBackendTest, MouseButtonsAndPosition) {
   event.type = SDL_MOUSEBUTTONUP;
   SDL_PushEvent(&event);
   EXPECT_EQ(mouse_state().buttons, 0);
+}
+
+// In a window twice the screen's size the pointer reaches the program in screen pixels,
+// also where it was before the first picture was shown (as a window opened under the
+// pointer hears of it).
+TEST(SdlBackendPointer, PositionBeforeTheFirstPictureIsInScreenPixels) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  start_machine(MachineOptions{}, make_sdl_backend(2));
+  // SDL numbers the windows from 1 at each start; the backend opens one.
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  ASSERT_NE(window, nullptr);
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.windowID = SDL_GetWindowID(window);
+  event.motion.x = 500;
+  event.motion.y = 300;
+  SDL_PushEvent(&event);
+  const MouseState state = mouse_state();
+  stop_machine();
+  EXPECT_EQ(state.x, 250);
+  EXPECT_EQ(state.y, 150);
+}
+
+// A press and release that come in one batch of window events (a touchpad tap, a very
+// quick click): the next read of the mouse sees the button down, the one after it up.
+TEST_F(SdlBackendTest, AClickInOneBatchIsSeenByTheNextRead) {
+  for (const Uint8 button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT}) {
+    SCOPED_TRACE(static_cast<int>(button));
+    SDL_Event event{};
+    event.button.button = button;
+    event.button.x = 200;
+    event.button.y = 100;
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      event.type = type;
+      SDL_PushEvent(&event);
+    }
+    const MouseState pressed = mouse_state();
+    EXPECT_EQ(pressed.buttons, button == SDL_BUTTON_LEFT ? kLeftButton : kRightButton);
+    EXPECT_EQ(pressed.x, 200);
+    EXPECT_EQ(pressed.y, 100);
+    EXPECT_EQ(mouse_state().buttons, 0);
+  }
+}
+
+// Closing the window while a started tool waits for a line ends the tool, and the program
+// then reads Alt+F4. The close comes from another thread once the tool has started.
+TEST(SdlToolWait, ClosingTheWindowEndsTheToolAndReachesTheProgramAsAltF4) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testing::TempFolder folder;
+  std::filesystem::create_directories(folder.file("c"));
+  const std::string tool = folder.file("c/ASK.EXE");
+  testing::write_file(tool,
+                      "#!/bin/sh\n"
+                      "echo $$ > \"$(dirname \"$0\")/PID.TXT\"\n"
+                      "printf 'Label? '\n"
+                      "read answer\n"
+                      "echo \"$answer\" > \"$(dirname \"$0\")/ANSWER.TXT\"\n");
+  chmod(tool.c_str(), 0755);
+  MachineOptions options;
+  options.add("drive", "C=" + folder.file("c"));
+  install_platform_layers();
+  start_machine(options, make_sdl_backend(1));
+  set_video_mode(kModeText);
+  std::atomic<bool> ended{false};
+  std::thread user([&] {
+    while (!ended && !std::filesystem::exists(folder.file("c/PID.TXT")))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the tool waits for its line
+    SDL_Event close{};
+    close.type = SDL_QUIT;
+    SDL_PushEvent(&close);
+    // A tool that the close did not end is given its line instead, so the test ends.
+    for (int waited = 0; !ended && waited < 100; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!ended) push_key(SDL_SCANCODE_RETURN, KMOD_NONE);
+  });
+  const int result = start_program("C:\\ASK.EXE", "");
+  ended = true;
+  user.join();
+  EXPECT_EQ(result, exec_result::kSignalBase + SIGKILL);
+  const pid_t pid = std::stoi(testing::read_file(folder.file("c/PID.TXT")));
+  EXPECT_NE(kill(pid, 0), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.file("c/ANSWER.TXT")));
+  int key = 0;
+  for (int polls = 0; polls < 100 && key == 0; ++polls) key = read_key_word();
+  EXPECT_EQ(key, keys::kAltF4);
+  stop_machine();
 }
 
 // Where no sound device opens (ALSA finds no card here), the window works on silently:
@@ -171,6 +268,73 @@ TEST(SdlProgramEntry, UnhandledErrorStaysOnTheTextScreenUntilAnswered) {
     for (int column = 0; column < 10; ++column) first_row += static_cast<char>(text_cells()[column].character);
     EXPECT_EQ(first_row, "Error  062");
   }
+}
+
+// A program file started as a person would, in `folder`, stopped after `seconds` (exit
+// code 124 then); `environment` is what env(1) takes before the command.
+testing::CommandResult run_program_file(const std::string& program, const std::string& environment,
+                                        const std::string& folder, int seconds) {
+  return testing::run_command("cd " + testing::quote(folder) + " && timeout " + std::to_string(seconds) + " env " +
+                              environment + " " + testing::quote(program));
+}
+
+std::string no_window_line(const std::string& why) {
+  return "tarnwel: no window can be opened (" + why + "); run headless with --script FILE\n";
+}
+
+// An X display with no server: neither its socket nor its lock file is there.
+std::string display_without_server() {
+  for (int number = 99;; ++number)
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) &&
+        !fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+      return ":" + std::to_string(number);
+}
+
+// Where no window can be opened, a program ends at once with exit code 2 and one line
+// saying why. Without SDL_VIDEODRIVER a driver whose window nobody sees is not taken, so
+// the program does not wait invisibly for keys nobody can type.
+TEST(SdlNoWindow, ProgramEndsWithOneLineSayingWhy) {
+  const testing::TempFolder folder;
+  const std::string display = display_without_server();
+  const std::string nothing_set = "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ";
+  struct Case {
+    const char* name;
+    std::string environment;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"no such driver", "SDL_VIDEODRIVER=nosuch", "no video driver nosuch"},
+      {"X driver, no server", "SDL_VIDEODRIVER=x11 DISPLAY=" + display, "x11 display " + display + " cannot be opened"},
+      {"no server", "DISPLAY=" + display, "x11 display " + display + " cannot be opened; WAYLAND_DISPLAY is not set"},
+      {"no display named", "", "DISPLAY is not set; WAYLAND_DISPLAY is not set"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result =
+        run_program_file(std::string(TARNWEL_BINARY_DIR) + "/bin/drive-info", nothing_set + c.environment, folder.path(), 10);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.output, no_window_line(c.why));
+  }
+}
+
+// A program loads the window library from lib/ beside its own folder only: a copy of bin/
+// alone has no window although the build's lib/ is there; with lib/ copied beside it the
+// window opens, and the program waits for input until it is stopped.
+TEST(SdlNoWindow, LibraryIsFoundOnlyBesideTheProgramsFolder) {
+  const testing::TempFolder folder;
+  fs::create_directories(folder.file("bin"));
+  const std::string program = folder.file("bin/drive-info");
+  fs::copy_file(std::string(TARNWEL_BINARY_DIR) + "/bin/drive-info", program);
+  const std::string dummy = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
+  const auto alone = run_program_file(program, dummy, folder.path(), 10);
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_EQ(alone.output, no_window_line("tarnwel-sdl.so not found"));
+
+  fs::create_directories(folder.file("lib"));
+  fs::copy_file(std::string(TARNWEL_BINARY_DIR) + "/lib/" + kWindowLibraryFile, folder.file("lib/tarnwel-sdl.so"));
+  const auto with_library = run_program_file(program, dummy, folder.path(), 3);
+  EXPECT_EQ(with_library.status, 124);
+  EXPECT_EQ(with_library.output, "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ InputState& in() { return machine().input; }
 void poll_keys() {
   auto& m = machine();
   if (m.input.keys.empty()) m.backend->pump(m.input, PumpReason::kKeyPollEmpty);
+  if (m.input.latched && ++m.input.key_polls_since_latch > InputState::kLatchKeyPolls) m.input.latched = 0;
   if (m.input.break_flag) {
     m.input.break_flag = false;
     record("break");
@@ -39,6 +40,11 @@ int read_key_word() {
 bool key_waiting() {
   poll_keys();
   return !in().keys.empty();
+}
+
+int peek_key_word() {
+  poll_keys();
+  return in().keys.empty() ? 0 : in().keys.front();
 }
 
 void flush_keys() { in().keys.clear(); }

@@ -22,6 +22,9 @@ int read_key_word();
 // TRUE when a key waits (the key stays).
 bool key_waiting();
 
+// The next key word without taking it, as read_key_word would give it; 0 when none waits.
+int peek_key_word();
+
 // Drops every waiting key.
 void flush_keys();
 

@@ -12,7 +12,9 @@ InputState& in() { return machine().input; }
 MouseState mouse_state() {
   auto& m = machine();
   m.backend->pump(m.input, PumpReason::kMouseRead);
-  MouseState s{m.input.mouse_x, m.input.mouse_y, m.input.mouse_present ? m.input.buttons : 0};
+  const int buttons = m.input.buttons | m.input.latched;
+  m.input.latched = 0;
+  MouseState s{m.input.mouse_x, m.input.mouse_y, m.input.mouse_present ? buttons : 0};
   m.backend->pump(m.input, PumpReason::kMouseReadDone);
   return s;
 }
@@ -27,14 +29,18 @@ std::optional<ButtonPress> take_button_press() {
   if (presses.empty() || !in().mouse_present) return std::nullopt;
   const ButtonPress press = presses.front();
   presses.pop_front();
+  in().latched &= ~press.button;  // seen now: the next read of the state need not report it
   return press;
 }
 
-void flush_button_presses() { in().presses.clear(); }
+void flush_button_presses() {
+  in().presses.clear();
+  in().latched = 0;
+}
 
 void set_mouse_pointer(int shape) { machine().pointer_shape = shape; }
 int mouse_pointer() { return machine().pointer_shape; }
 void show_mouse_pointer(bool visible) { machine().pointer_visible = visible; }
-bool mouse_pointer_visible() { return machine().pointer_visible; }
+bool mouse_pointer_visible() { return machine().pointer_visible && in().mouse_present; }
 
 }  // namespace platform

@@ -14,7 +14,11 @@ struct MouseState {
   int buttons = 0;  // bit 0 left, bit 1 right
 };
 
-// The pointer and buttons now. Without a mouse no button is ever pressed.
+// The pointer and buttons now. A button that went down since the last read is reported
+// as down to this read even when it has come up again meanwhile (a quick click, a tap),
+// and as up to the next one; it is held for the read only while the program goes on
+// reading the mouse (a few keyboard polls without a read, or taking the press, forget
+// it). Without a mouse no button is ever pressed.
 MouseState mouse_state();
 int mouse_x();
 int mouse_y();
@@ -34,9 +38,10 @@ struct ButtonPress {
 // Besides the state now, the machine keeps the presses of the buttons in order (the
 // latest 16), so that a click that went down and up between two reads is still seen.
 // take_button_press gives the oldest press not yet taken, as of the last read of the
-// state or poll of the keyboard, and forgets it; without a mouse there is none.
+// state or poll of the keyboard, and forgets it (the next read of the state no longer
+// reports it as down once its button is up); without a mouse there is none.
 std::optional<ButtonPress> take_button_press();
-// Forgets every press not yet taken.
+// Forgets every press not yet taken, also for the next read of the state.
 void flush_button_presses();
 
 // TRUE when a mouse is present.
@@ -49,6 +54,8 @@ inline constexpr int kPointerHand = 3;
 void set_mouse_pointer(int shape);
 int mouse_pointer();
 void show_mouse_pointer(bool visible);
+// TRUE when the pointer is to be drawn: shown, and a mouse is present (without a mouse
+// driver showing the pointer does nothing).
 bool mouse_pointer_visible();
 
 }  // namespace platform

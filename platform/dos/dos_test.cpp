@@ -3,7 +3,11 @@
 #include "platform/dos/dos.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -523,6 +527,132 @@ TEST_F(Machine, AFileOpenedAgainIsTheFileThatIsThereNow) {
   EXPECT_EQ(rename_file("D:\\LOG.TXT", "D:\\OLD.TXT"), 0);
   EXPECT_EQ(error_number([] { read_all(); }), -2);
   EXPECT_EQ(read_file(folder.file("d/OLD.TXT")), "again");
+}
+
+// Leaves a Unix socket file at `path`.
+void make_socket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof(address.sun_path));
+  path.copy(address.sun_path, path.size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  ::close(fd);
+}
+
+// What every service makes of a name on D: that leads to neither a file nor a folder:
+// it is not there to find, read, delete or rename, and its name cannot be made anew.
+void expect_not_served(const std::string& name) {
+  SCOPED_TRACE(name);
+  SearchRecord entry;
+  EXPECT_EQ(find_first(name, 0x37, entry), 18);
+  EXPECT_FALSE(file_exists(name));
+  EXPECT_FALSE(same_file(name, name));
+  EXPECT_EQ(host_path(name), "");
+  for (const auto& [mode, error] : {std::pair{'i', -2}, {'u', -2}, {'o', -5}, {'a', -5}}) {
+    EXPECT_EQ(error_number([&, mode = mode] { open_channel(1, mode, name); }), error) << mode;
+    EXPECT_FALSE(channel_open(1));
+  }
+  EXPECT_EQ(delete_file(name), 2);
+  EXPECT_EQ(rename_file(name, "D:\\NEW.TXT"), 2);
+  EXPECT_EQ(rename_file("D:\\REAL.TXT", name), 5);
+  EXPECT_EQ(make_directory(name), 5);
+}
+
+TEST_F(Machine, HostDirectoriesHoldFilesAndFoldersOnly) {
+  // D: holds a file, a FIFO (under a lower-case name), a socket and a link inside the
+  // folder that leads to the FIFO. Opening the FIFO would block, writing to it too.
+  write_file(folder.file("d/REAL.TXT"), "real");
+  ASSERT_EQ(::mkfifo(folder.file("d/pipe.txt").c_str(), 0644), 0);
+  make_socket(folder.file("d/SOCK.TXT"));
+  std::filesystem::create_symlink("pipe.txt", folder.file("d/TOPIPE.TXT"));
+  testing::Session session("", drives());
+  std::vector<std::string> names;
+  SearchRecord entry;
+  for (int r = find_first("D:\\*.*", 0x37, entry); r == 0; r = find_next(entry)) names.push_back(entry.name);
+  EXPECT_EQ(names, std::vector<std::string>{"REAL.TXT"});
+  for (const char* name : {"D:\\PIPE.TXT", "D:\\SOCK.TXT", "D:\\TOPIPE.TXT"}) expect_not_served(name);
+  EXPECT_EQ(read_file(folder.file("d/REAL.TXT")), "real");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("d")), {}), 4);
+  EXPECT_TRUE(std::filesystem::is_fifo(folder.file("d/pipe.txt")));
+  EXPECT_TRUE(std::filesystem::is_socket(folder.file("d/SOCK.TXT")));
+}
+
+TEST_F(Machine, AFileSwappedForAFifoIsNotOpened) {
+  // LOG.TXT was listed as a file; then a FIFO took its place, and D:'s folder got its old
+  // time back, so that its kept listing still shows a file.
+  write_file(folder.file("d/LOG.TXT"), "log");
+  write_file(folder.file("d/OTHER.TXT"), "other");
+  const auto long_ago = std::filesystem::last_write_time(folder.file("d")) - std::chrono::hours(1);
+  std::filesystem::last_write_time(folder.file("d"), long_ago);
+  testing::Session session("", drives());
+  open_channel(1, 'a', "D:\\LOG.TXT");
+  write_channel(1, "+");
+  close_channel(1);
+  open_channel(1, 'i', "D:\\OTHER.TXT");  // the file closed last
+  close_channel(1);
+  std::filesystem::remove(folder.file("d/LOG.TXT"));
+  ASSERT_EQ(::mkfifo(folder.file("d/LOG.TXT").c_str(), 0644), 0);
+  std::filesystem::last_write_time(folder.file("d"), long_ago);
+  for (const char mode : {'i', 'u', 'o', 'a'}) {
+    EXPECT_EQ(error_number([mode] { open_channel(1, mode, "D:\\LOG.TXT"); }), -5) << mode;
+    EXPECT_FALSE(channel_open(1));
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(folder.file("d/LOG.TXT")));
+}
+
+TEST_F(Machine, HostDirectoriesNeverOpenADevice) {
+  // A character device that takes whatever is written (as /dev/null does).
+  if (::mknod(folder.file("d/DEV.TXT").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+    GTEST_SKIP() << "mknod is not allowed here";
+  write_file(folder.file("d/REAL.TXT"), "real");
+  testing::Session session("", drives());
+  expect_not_served("D:\\DEV.TXT");
+  EXPECT_TRUE(std::filesystem::is_character_file(folder.file("d/DEV.TXT")));
+  EXPECT_EQ(read_file(folder.file("d/REAL.TXT")), "real");
+}
+
+// Two names reach one file when they lead to the same host file or the same directory
+// entry of the same image, whatever their letters; copies and look-alikes do not.
+TEST_F(Machine, SameFileKnowsAFileUnderEveryName) {
+  write_file(folder.file("d/data.txt"), "data");
+  write_file(folder.file("d/OTHER.TXT"), "data");
+  std::filesystem::create_directories(folder.file("d/SUB"));
+  std::filesystem::create_symlink("data.txt", folder.file("d/ALIAS.TXT"));
+  std::filesystem::create_hard_link(folder.file("d/data.txt"), folder.file("d/SUB/HARD.TXT"));
+  const testing::ImageSpec image{folder.file("a.img")};
+  testing::mcopy_in(image, folder.file("d/data.txt"), "DATA.TXT");
+  testing::mcopy_in(image, folder.file("d/data.txt"), "OTHER.TXT");
+  std::filesystem::copy_file(folder.file("a.img"), folder.file("copy.img"));
+  Options options = drives();
+  options.insert(options.end(), {{"drive", "E=" + folder.file("a.img")},
+                                 {"drive", "F=" + folder.file("d")},
+                                 {"drive", "G=" + folder.file("copy.img")}});
+  testing::Session session("", options);
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"D:\\DATA.TXT", "d:\\sub\\..\\data.txt", true},
+      {"D:\\DATA.TXT", "F:\\DATA.TXT", true},  // two letters on one folder
+      {"D:\\DATA.TXT", "D:\\ALIAS.TXT", true},
+      {"D:\\DATA.TXT", "F:\\SUB\\HARD.TXT", true},
+      {"A:\\DATA.TXT", "E:\\DATA.TXT", true},  // two letters on one image
+      {"D:\\DATA.TXT", "D:\\OTHER.TXT", false},
+      {"A:\\DATA.TXT", "A:\\OTHER.TXT", false},
+      {"A:\\DATA.TXT", "G:\\DATA.TXT", false},  // a copy of the image
+      {"A:\\DATA.TXT", "D:\\DATA.TXT", false},
+      {"D:\\MISSING.TXT", "D:\\MISSING.TXT", false},
+      {"D:\\SUB", "F:\\SUB", false},  // a folder is no file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " " + c.b);
+    EXPECT_EQ(same_file(c.a, c.b), c.same);
+    EXPECT_EQ(same_file(c.b, c.a), c.same);
+  }
 }
 
 }  // namespace

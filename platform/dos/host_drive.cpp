@@ -1,7 +1,9 @@
 // A drive on a host directory: the same file services on the host's files, which appear
 // under their 8.3 names in upper case (a host name that does not fit 8.3 is not listed).
-// Such a drive has no sectors. It stays inside its folder: a symbolic link that leads
-// outside it is neither listed nor followed, and new entries never go through a link.
+// Such a drive has no sectors. It stays inside its folder and holds files and folders
+// only: a symbolic link that leads outside it, and a host entry that is neither a file nor
+// a folder (a device, a pipe, a socket), is neither listed, opened nor created over, and
+// new entries never go through a link.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -42,32 +44,47 @@ bool link_stays_inside(const fs::path& link, const std::string& root) {
                             target[root.size()] == '/');
 }
 
+// Whether the drive serves a host entry: a file or a folder, itself or through a link
+// that stays inside the folder `root` (a canonical path).
+bool served(const fs::directory_entry& item, const std::string& root) {
+  std::error_code error;
+  if (item.is_symlink(error) && !link_stays_inside(item.path(), root)) return false;
+  // The type the directory gives, or for a link its target's: nothing is opened.
+  return item.is_regular_file(error) || item.is_directory(error);
+}
+
 // A host name that fits 8.3, with its short name; `link` when it is a symbolic link.
+// An entry the drive does not serve stays in a listing only to keep its name from being
+// made anew.
 struct HostEntry {
   std::string host;
   fat::ShortName name;
   bool link = false;
+  bool served = true;
 };
 using Listing = std::vector<HostEntry>;
 
-// The entries of a host directory that fit 8.3, by short name (the first host name in
-// byte order wins when two differ only in case), in host-name order. Symbolic links that
-// lead outside the drive's folder `root` are left out.
+// The entries of a host directory that fit 8.3, by short name, in host-name order: the
+// served ones (the first host name in byte order wins when two differ only in case), then
+// those not served whose short name no served entry has.
 Listing host_entries(const std::string& directory, const std::string& root) {
   std::map<std::string, HostEntry> by_host;
   std::error_code error;
   for (const auto& item : fs::directory_iterator(directory, error)) {
     HostEntry entry;
     entry.host = item.path().filename().string();
+    if (!short_name_of(entry.host, entry.name)) continue;
     std::error_code kind_error;
     entry.link = item.is_symlink(kind_error);
-    if (entry.link && !link_stays_inside(item.path(), root)) continue;
-    if (short_name_of(entry.host, entry.name)) by_host.emplace(entry.host, entry);
+    entry.served = served(item, root);
+    by_host.emplace(entry.host, entry);
   }
   Listing out;
-  for (auto& [host, entry] : by_host)
-    if (std::none_of(out.begin(), out.end(), [&](const HostEntry& e) { return e.name == entry.name; }))
-      out.push_back(std::move(entry));
+  for (const bool serve : {true, false})
+    for (auto& [host, entry] : by_host)
+      if (entry.served == serve &&
+          std::none_of(out.begin(), out.end(), [&](const HostEntry& e) { return e.name == entry.name; }))
+        out.push_back(std::move(entry));
   return out;
 }
 
@@ -92,17 +109,19 @@ bool settled(const struct stat& directory, const timespec& listed) {
 // directory again while the directory stays as it was: a listing serves while the
 // directory's inode and modification time are those it had when listed, and only once its
 // last change lies far enough back. A name it does not hold, and a link it holds, are
-// looked up in a fresh listing (a link may lead elsewhere now). The drive's own
+// looked up in a fresh listing (a link may lead elsewhere now), as is one it holds but does
+// not serve. The drive's own
 // creations, renames and removals drop every listing. Its generation counts the listings
 // made and dropped: while it stays, every name found maps to the host entry it mapped to.
 class NameCache {
  public:
   uint64_t generation() const { return generation_; }
-  // The entry of `want` in `directory`; null when there is none.
+  // The entry of `want` in `directory`, served or not; null when there is none.
   const HostEntry* find(const std::string& directory, const fat::ShortName& want, const std::string& root) {
     bool fresh = false;
     const HostEntry* entry = match(listing(directory, root, fresh), want);
-    if (fresh || (entry && (!entry->link || link_stays_inside(directory + "/" + entry->host, root)))) return entry;
+    if (fresh || (entry && entry->served && (!entry->link || link_stays_inside(directory + "/" + entry->host, root))))
+      return entry;
     kept_.erase(directory);
     return match(listing(directory, root, fresh), want);
   }
@@ -159,12 +178,9 @@ class NameCache {
   uint64_t generation_ = 0;
 };
 
-// Which host file a descriptor reaches.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
+FileIdentity identity_of(const struct stat& st) {
+  return {FileIdentity::Kind::kHostFile, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), 0};
+}
 
 // How a host file was opened: its path, the open's flags, which file the descriptor
 // reaches, and the drive's listing generation at the open.
@@ -208,7 +224,7 @@ class ParkedFile {
  private:
   bool still_there() const {
     struct stat st {};
-    return ::lstat(opened_.host.c_str(), &st) == 0 && FileIdentity{st.st_dev, st.st_ino} == opened_.identity;
+    return ::lstat(opened_.host.c_str(), &st) == 0 && identity_of(st) == opened_.identity;
   }
 
   int fd_ = -1;
@@ -267,7 +283,8 @@ class HostScan : public DirectoryScan {
       dots_.push_back({directory_, fat::ShortName{'.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}});
       dots_.push_back({directory_ + "/..", fat::ShortName{'.', '.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}});
     }
-    for (auto& entry : host_entries(directory_, root)) dots_.push_back({directory_ + "/" + entry.host, entry.name});
+    for (auto& entry : host_entries(directory_, root))
+      if (entry.served) dots_.push_back({directory_ + "/" + entry.host, entry.name});
   }
   bool next(Entry& entry, int& error) override {
     error = 0;
@@ -388,7 +405,7 @@ class HostDrive : public Drive {
     OpenedAs opened{host, reopen_flags, {}, names_.generation()};
     int fd = flags == reopen_flags ? parked_->take(opened) : -1;
     if (fd < 0) {
-      const int error = open_host(host, flags, writes, fd, opened.identity);
+      const int error = open_host(host, flags, fd, opened.identity);
       if (creates) changed();
       if (error) return error;
       opened.generation = names_.generation();
@@ -453,18 +470,30 @@ class HostDrive : public Drive {
     return existing(path, host) == 0 ? host : std::string();
   }
 
- private:
-  // Opens a host file; a directory opens for reading only (for writing it fails).
-  static int open_host(const std::string& host, int flags, bool writes, int& fd, FileIdentity& identity) {
-    fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
-    if (fd < 0) return errno == ENOENT ? code::kPathNotFound : code::kAccessDenied;
+  bool identify(const Path& path, FileIdentity& identity) override {
+    std::string host;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || (!writes && S_ISDIR(st.st_mode))) {
+    if (existing(path, host) != 0 || ::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    identity = identity_of(st);
+    return true;
+  }
+
+ private:
+  // Opens a host file. Anything else is refused before it is opened (a pipe would block, a
+  // device would take the bytes), and again after, should it have been swapped in between.
+  static int open_host(const std::string& host, int flags, int& fd, FileIdentity& identity) {
+    struct stat st {};
+    fd = -1;
+    if (!(flags & O_CREAT) && ::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return code::kAccessDenied;
+    fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0) return errno == ENOENT ? code::kPathNotFound : code::kAccessDenied;
+    const int status = ::fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
       ::close(fd);
       fd = -1;
       return code::kAccessDenied;
     }
-    identity = {st.st_dev, st.st_ino};
+    identity = identity_of(st);
     return 0;
   }
 
@@ -474,14 +503,14 @@ class HostDrive : public Drive {
     parked_->drop();
   }
 
-  // The host path of an existing entry, each component found among the 8.3 names.
+  // The host path of an existing entry, each component found among the served 8.3 names.
   bool find(const Path& path, std::string& host) const {
     host = root_;
     for (const auto& part : path) {
       fat::ShortName want;
       if (!fat::to_short_name(part, want)) return false;
       const HostEntry* entry = names_.find(host, want, real_root_);
-      if (!entry) return false;
+      if (!entry || !entry->served) return false;
       host += "/" + entry->host;
     }
     return true;
@@ -500,12 +529,12 @@ class HostDrive : public Drive {
     fat::ShortName name;
     if (path.empty() || !fat::to_short_name(path.back(), name)) return code::kPathNotFound;
     if (read_only_) return code::kWriteProtected;
-    std::string ignored;
-    if (find(path, ignored)) return code::kAccessDenied;
     const Path up(path.begin(), path.end() - 1);
     if (!find(up, host) || !fs::is_directory(host)) return code::kPathNotFound;
+    // The name is taken by an entry, served or not (a link that leads outside, a device).
+    if (names_.find(host, name, real_root_)) return code::kAccessDenied;
     host += "/" + fat::from_short_name(name);
-    // Whatever stands there unlisted (a link that leads outside) is not replaced or followed.
+    // Nor is whatever else stands there unlisted replaced or followed.
     struct stat st {};
     return ::lstat(host.c_str(), &st) == 0 ? code::kAccessDenied : 0;
   }

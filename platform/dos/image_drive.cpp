@@ -1,6 +1,8 @@
 // A drive on a FAT12/FAT16 image file: every service works on the image's sectors through
 // the FAT driver, so files, directories and absolute sectors are one view of the disk.
 // An image that holds no FAT12/FAT16 volume of 512-byte sectors is a drive of sectors only.
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "platform/bios/clock.h"
@@ -85,6 +87,10 @@ class ImageDrive : public Drive {
   bool open_image(const std::string& path, bool read_only) {
     const fat::VolumePlacement placement = fat::place_volume(path);
     if (!device_.open(path, placement.offset, placement.sector_size, read_only)) return false;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+      image_ = {FileIdentity::Kind::kImageEntry, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                placement.offset};
     volume_.timestamp = stamp_now;
     mount_volume();
     return true;
@@ -150,6 +156,17 @@ class ImageDrive : public Drive {
     return dos_code(fat::remove_directory(volume_, fat_path(path)));
   }
 
+  // A file is its directory entry: two letters on one image reach the same entries.
+  bool identify(const Path& path, FileIdentity& identity) override {
+    fat::File file;
+    if (image_.kind == FileIdentity::Kind::kNone) return false;
+    if (fat::open(volume_, file, fat_path(path), fat::kRead) != fat::Result::kOk) return false;
+    identity = image_;
+    identity.entry += file.entry_sector * device_.sector_size() + file.entry_offset;
+    fat::close(file);
+    return true;
+  }
+
   int space(Space& space) override {
     uint32_t free = 0;
     if (const fat::Result r = fat::free_clusters(volume_, free); r != fat::Result::kOk) return dos_code(r);
@@ -177,6 +194,8 @@ class ImageDrive : public Drive {
 
   fat::ImageDevice device_;
   fat::Volume volume_;
+  // The image file, and in `entry` the byte where the volume starts in it.
+  FileIdentity image_;
 };
 
 }  // namespace

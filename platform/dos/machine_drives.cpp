@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -11,8 +13,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "state.h"
@@ -75,17 +79,17 @@ bool is_read_only(const MachineOptions& options, int drive) {
   return false;
 }
 
+// An A: or B: image that is not there: the drive has no disk in it.
+bool floppy_image_missing(const DriveOption& option) {
+  return option.drive < 2 && !option.path.empty() && !std::filesystem::exists(option.path);
+}
+
 void add_drive(const MachineOptions& options, const std::string& value) {
   const DriveOption option = read_drive_option(value);
   const int drive = option.drive;
   const bool read_only = is_read_only(options, drive);
   std::unique_ptr<Drive> made;
-  if (option.path.empty()) {
-    made = make_empty_drive();
-  } else if (drive < 2 && !std::filesystem::exists(option.path)) {
-    // A floppy image that is not there is a drive without a disk in it.
-    std::fprintf(stderr, "tarnwel: drive %c: image %s not found: the drive has no disk\n", 'A' + drive,
-                 option.path.c_str());
+  if (option.path.empty() || floppy_image_missing(option)) {
     made = make_empty_drive();
   } else if (option.folder) {
     made = make_host_drive(std::filesystem::absolute(option.path).string(), read_only, state().host_free);
@@ -173,18 +177,104 @@ Fault parse_fault(const std::string& value, int& drive, bool& reads, bool& write
 }
 
 const OptionRule kDosRules[] = {
-    {"drive", true, [](const std::string& v) { read_drive_option(v); }},
-    {"readonly", true, &check_read_only_letters},
-    {"current", true, [](const std::string& v) { current_option_drive(v); }},
-    {"printer", true, nullptr},
-    {"host-free", true, [](const std::string& v) { host_free_option(v); }},
-    {"disk-fault", true,
+    {"drive", "L[=PATH]",
+     "drive L on a FAT12/FAT16 image or a host folder; A: or B: alone: no disk (default: C: on the working folder)",
+     [](const std::string& v) { read_drive_option(v); },
+     [](const std::string& v, const std::string& folder) {
+       return v.size() > 2 && v[1] == '=' ? v.substr(0, 2) + path_in_folder(v.substr(2), folder) : v;
+     }},
+    {"readonly", "LETTERS", "these drives are write-protected (readonly AC)", &check_read_only_letters},
+    {"current", "L:\\DIR", "drive L's current folder; the last one given names the current drive (default: C:)",
+     [](const std::string& v) { current_option_drive(v); }},
+    {"printer", "FILE", "LPT1: appends everything printed to FILE; none: no printer (default: none)",
+     [](const std::string& v) {
+       if (v != "none") check_output_file("printer", v);
+     },
+     [](const std::string& v, const std::string& folder) { return v == "none" ? v : path_in_folder(v, folder); }},
+    {"host-free", "BYTES", "the free space that host-folder drives report (default: the host's)",
+     [](const std::string& v) { host_free_option(v); }},
+    {"disk-fault", "L=AH,AL[,read|write][,FIRST-LAST]",
+     "absolute sector reads and writes of drive L fail with BIOS status AH and error code AL (hex)",
      [](const std::string& v) {
        int drive = 0;
        bool reads = false, writes = false;
        parse_fault(v, drive, reads, writes);
      }},
 };
+
+// The drive table, the current drive and its directories from the options, into state().
+void make_drives(const MachineOptions& options) {
+  DosState& s = state();
+  if (!options.has("drive")) add_drive(options, "C=" + std::filesystem::current_path().string());
+  options.each("drive", [&](const GivenOption& given) { add_drive(options, given.value); });
+  s.current_drive = 0;
+  while (s.current_drive < 25 && !s.drives[s.current_drive]) ++s.current_drive;
+  if (s.drives[2]) s.current_drive = 2;
+  options.each("current", [](const GivenOption& given) { set_current(given.value); });
+}
+
+// "FILE line N" or "the command line": where an option was given, for a message.
+std::string place_of(const GivenOption& given) {
+  return given.file.empty() ? std::string("on the command line") : given.file + " line " + std::to_string(given.line);
+}
+
+// One drive letter given twice, wherever the two come from: which one is meant is not clear.
+void refuse_a_drive_given_twice(const MachineOptions& options) {
+  std::array<std::optional<GivenOption>, 26> first;
+  options.each("drive", [&](const GivenOption& given) {
+    const int drive = letter_index(given.value[0]);
+    if (first[drive])
+      bad_option("drive", given.value,
+                 std::string("drive ") + char('A' + drive) + ": is given already (" + place_of(*first[drive]) + ")");
+    first[drive] = given;
+  });
+}
+
+// The drives of the machine: those given, or C: alone.
+std::array<bool, 26> drives_given(const MachineOptions& options) {
+  std::array<bool, 26> there{};
+  for (const std::string& value : options.all("drive")) there[letter_index(value[0])] = true;
+  if (!options.has("drive")) there[2] = true;
+  return there;
+}
+
+// The DOS state of a machine that may be running, set aside while options are tried out
+// on a fresh one, and back in place when this ends.
+class StateSetAside {
+ public:
+  StateSetAside() : kept_(std::exchange(state(), DosState{})) {}
+  ~StateSetAside() { state() = std::move(kept_); }
+  StateSetAside(const StateSetAside&) = delete;
+  StateSetAside& operator=(const StateSetAside&) = delete;
+
+ private:
+  DosState kept_;
+};
+
+// The DOS layer's options taken together, before anything starts: no drive given twice,
+// every letter that another option names is a drive, and the current directories exist
+// (the drives are made and closed again, beside the state of a machine that may be
+// running).
+void check_dos_options(const MachineOptions& options) {
+  refuse_a_drive_given_twice(options);
+  const std::array<bool, 26> there = drives_given(options);
+  options.each("readonly", [&](const GivenOption& given) {
+    for (char c : given.value)
+      if (!there[letter_index(c)])
+        bad_option("readonly", given.value, std::string("names no drive ") + char(std::toupper(c)) + ": of this machine");
+  });
+  options.each("disk-fault", [&](const GivenOption& given) {
+    if (!there[letter_index(given.value[0])]) bad_option("disk-fault", given.value, "names no drive of this machine");
+  });
+  options.each("drive", [](const GivenOption& given) {
+    const DriveOption option = read_drive_option(given.value);
+    if (floppy_image_missing(option))
+      std::fprintf(stderr, "tarnwel: drive %c: image %s not found: the drive has no disk\n", 'A' + option.drive,
+                   option.path.c_str());
+  });
+  const StateSetAside running;
+  make_drives(options);
+}
 
 }  // namespace
 
@@ -207,13 +297,7 @@ void start_dos(const MachineOptions& options) {
   stop_dos();
   DosState& s = state();
   s.host_free = options.has("host-free") ? host_free_option(options.get("host-free")) : -1;
-  const auto drives = options.all("drive");
-  if (drives.empty()) add_drive(options, "C=" + std::filesystem::current_path().string());
-  for (const std::string& value : drives) add_drive(options, value);
-  s.current_drive = 0;
-  while (s.current_drive < 25 && !s.drives[s.current_drive]) ++s.current_drive;
-  if (s.drives[2]) s.current_drive = 2;
-  for (const std::string& value : options.all("current")) set_current(value);
+  make_drives(options);
   const std::string printer = options.get("printer", "none");
   s.printer = printer == "none" ? std::string() : printer;
   for (const std::string& value : options.all("disk-fault")) {
@@ -230,6 +314,7 @@ void start_dos(const MachineOptions& options) {
 
 void install_dos_layer() {
   declare_options(dos::kDosRules);
+  declare_options_check(&dos::check_dos_options);
   on_machine_start(&dos::start_dos);
   on_machine_stop(&dos::stop_dos);
 }

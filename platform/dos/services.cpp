@@ -120,6 +120,20 @@ bool file_exists(std::string_view name) {
   return start_search(name, 0, search, entry) == 0;
 }
 
+namespace {
+
+bool identify(std::string_view name, FileIdentity& identity) {
+  DosName parsed;
+  return parse_single(name, parsed) == 0 && drive_at(parsed.drive)->identify(parsed.path, identity);
+}
+
+}  // namespace
+
+bool same_file(std::string_view a, std::string_view b) {
+  FileIdentity first, second;
+  return identify(a, first) && identify(b, second) && first == second;
+}
+
 int delete_file(std::string_view name) {
   DosName parsed;
   if (const int e = parse_single(name, parsed)) return e;

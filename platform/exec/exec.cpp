@@ -2,6 +2,7 @@
 // to the text screen, and the INT 21h functions that do the same.
 #include "platform/exec/exec.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/backend/backend.h"
@@ -42,10 +43,12 @@ void show_output(std::string_view text) {
   backend().present();
 }
 
-// A line the user types for the tool, echoed at the cursor as DOS's console does.
-std::string typed_line() {
+// A line the user types for the tool, echoed at the cursor as DOS's console does; none
+// when the user closes the window (Alt+F4) instead.
+std::optional<std::string> typed_line() {
   constexpr int kConsoleLineLimit = 127;
-  std::string line = read_line(kConsoleLineLimit) + "\n";
+  std::optional<std::string> line = read_line(kConsoleLineLimit);
+  if (line) *line += "\n";
   backend().present();
   return line;
 }

@@ -143,6 +143,12 @@ int wait_for(pid_t child) {
   return result_of(status);
 }
 
+// Ends a tool that waits for a line nobody will give it; its result.
+int end_tool(pid_t child) {
+  kill(child, SIGKILL);
+  return wait_for(child);
+}
+
 // --- Does the tool wait for input? ------------------------------------------------------
 // Told by /proc: the system call that a process of the tool sits in, and what its file
 // descriptors are.
@@ -253,16 +259,16 @@ int run_console_until_end(pid_t child, int output, Pipe& input, const ToolConsol
     if (ended < 0 && errno != EINTR) return exec_result::kBadFormat;
     if (!input_open || !waits_for_input(child, input.write_end(), pipe)) continue;
     if (output_open) output_open = drain(output, console.show);
-    std::string line;
+    std::optional<std::string> line;
     try {
       line = console.read_line();
     } catch (...) {
       // The run ends while the tool still waits (a script that ran out): so does the tool.
-      kill(child, SIGKILL);
-      wait_for(child);
+      end_tool(child);
       throw;
     }
-    input_open = write_all(input.write_end(), line);
+    if (!line) return end_tool(child);  // the window was closed
+    input_open = write_all(input.write_end(), *line);
   }
 }
 

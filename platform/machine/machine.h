@@ -2,29 +2,27 @@
 //
 // Options come from the command line ("--name value", "--name=value", or "--flag") and
 // from machine files named with "--machine FILE" (one "name value" per line, "#" starts
-// a comment; a machine file may name another, at most four deep, never itself). The
-// programs never see them. Options of the screen and input layer:
-//   headless            run without a window (implied by script)
-//   script FILE         headless input script (see backend/headless.h)
-//   shots DIR           where the script's screenshots go (default: the working directory)
-//   log FILE            append every record (bells, tones, alerts, ...) to FILE
-//   date YYYY-MM-DD     the machine's date at start, 1980 to 2099 (default: today,
-//                       headless 2024-12-10)
-//   time HH:MM:SS       the machine's time at start (default: now, headless 12:00:00)
-//   scale N             window scale factor, 1 to 8 (default 2)
-//   no-mouse            no mouse driver: buttons never press
-// Every option is declared with what it takes (OptionRule): the ones above here, the
-// layers' by the layers. A command line or machine file that names an undeclared option,
-// gives a flag a value, leaves out a value or gives one of the wrong form or range is
-// refused as a whole before anything starts, with one line naming the option.
+// a comment, a byte-order mark at the start is skipped; a machine file may name another,
+// at most four deep, never itself). They are read in order, a machine file in its place;
+// where one value is kept, the later one wins. A relative path in a machine file is taken
+// from the machine file's own folder, one on the command line from the working folder.
+// The programs never see the options.
+//
+// Every option is declared with what it takes, what it is for and how its value is
+// checked (OptionRule): the screen and input layer's own in machine_options.cpp, the
+// layers' by the layers; "--help" lists them from these declarations. A command line or
+// machine file that names an undeclared option, gives a flag a value, leaves out a value,
+// gives one of the wrong form or range, or fails a check of the options taken together
+// (declare_options_check) is refused as a whole before anything starts, with one line
+// naming the option.
 #pragma once
 
+#include <functional>
 #include <memory>
-#include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/bios/clock.h"
@@ -33,37 +31,75 @@ namespace platform {
 
 class Backend;
 
-// What an option takes, and the check of its value.
+// What an option takes, what it is for, and the check of its value.
 struct OptionRule {
   const char* name;
-  bool takes_value;  // FALSE: a flag, given without a value
+  // The value's form as --help shows it ("FILE", "L=PATH"); null: a flag, given without
+  // a value.
+  const char* value;
+  // What the option does, in one line for --help, with its default.
+  const char* meaning;
   // Checks a value's form and range without changing anything; throws
   // std::invalid_argument (bad_option) when it is wrong. Null: any value.
-  void (*check)(const std::string& value);
+  void (*check)(const std::string& value) = nullptr;
+  // For a value that holds a host path: the value with a relative path taken from
+  // `folder` (the folder of the machine file that gives it). Null: the value holds no path.
+  std::string (*in_folder)(const std::string& value, const std::string& folder) = nullptr;
 };
+
+// A relative path taken from folder (an absolute one, or any path when folder is empty,
+// as it is). The in_folder of options whose whole value is a path.
+std::string path_in_folder(const std::string& path, const std::string& folder);
 
 // Declares options (a name already declared keeps its first rule). The machine's own
 // options are always declared; install_platform_layers (program.h) declares the layers'.
 void declare_options(std::span<const OptionRule> rules);
 
+class MachineOptions;
+// A check of the options taken together (which drives exist, what one option says about
+// another), run by MachineOptions::parse once everything is read; it throws
+// std::invalid_argument as the rules' checks do, best through MachineOptions::each so
+// that the line says where the option came from. Declared once per function.
+using OptionsCheck = void (*)(const MachineOptions& options);
+void declare_options_check(OptionsCheck check);
+
+// One option as it was given: its value (a relative path already taken from its machine
+// file's folder) and where: the machine file and line, or the command line (file empty).
+struct GivenOption {
+  std::string name;
+  std::string value;
+  std::string file;
+  int line = 0;
+};
+
 class MachineOptions {
  public:
   // Parses and checks the arguments behind the program name, reading the machine files
   // they name; anything wrong throws std::invalid_argument with one line naming the
-  // option (and the machine file and line it came from).
+  // option (and the machine file and line it came from). When "--help" or "-h" is among
+  // the arguments, nothing is checked and the options hold "help" alone.
   static MachineOptions parse(int argc, const char* const* argv);
   // Adds an option as it is, unchecked (for tests that build a machine).
-  void add(std::string name, std::string value);
+  void add(std::string name, std::string value, std::string file = {}, int line = 0);
 
   bool has(const std::string& name) const;
   // The last value given for name, or fallback.
   std::string get(const std::string& name, const std::string& fallback = {}) const;
   // Every value given for name, in order.
   std::vector<std::string> all(const std::string& name) const;
+  // Every option, in the order given.
+  const std::vector<GivenOption>& given() const { return values_; }
+  // Calls step with every option given as name, in order; a std::invalid_argument that
+  // step throws comes out with the machine file and line of that option in front.
+  void each(const std::string& name, const std::function<void(const GivenOption&)>& step) const;
 
  private:
-  std::vector<std::pair<std::string, std::string>> values_;
+  std::vector<GivenOption> values_;
 };
+
+// Writes the usage of `program` and every declared option with its value's form and
+// meaning, as "--help" shows them.
+void write_options_help(std::ostream& out, std::string_view program);
 
 // The failure of an option: std::invalid_argument with the one line
 // "--NAME VALUE: WHAT" (without the value when it is empty).

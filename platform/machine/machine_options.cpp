@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/machine/machine.h"
@@ -29,23 +31,29 @@ class PlacedOptionError : public std::invalid_argument {
 };
 
 const OptionRule kMachineRules[] = {
-    {"machine", true, nullptr},  // read in place by parse
-    {"headless", false, nullptr},
-    {"no-mouse", false, nullptr},
-    {"script", true, [](const std::string& v) { check_input_file("script", v); }},
-    {"shots", true, [](const std::string& v) { check_output_folder("shots", v); }},
-    {"log", true, [](const std::string& v) { check_output_file("log", v); }},
-    {"date", true,
+    {"help", nullptr, "print these options and end"},
+    {"machine", "FILE", "read options from a machine file; relative paths in it are taken from its folder",
+     [](const std::string& v) { check_input_file("machine", v); }, &path_in_folder},
+    {"headless", nullptr, "run without a window"},
+    {"script", "FILE", "run headless with input from a script of keys and mouse steps",
+     [](const std::string& v) { check_input_file("script", v); }, &path_in_folder},
+    {"shots", "DIR", "where a script's screenshots go (default: the working folder)",
+     [](const std::string& v) { check_output_folder("shots", v); }, &path_in_folder},
+    {"log", "FILE", "append every bell, tone, alert, menu choice and error to FILE",
+     [](const std::string& v) { check_output_file("log", v); }, &path_in_folder},
+    {"date", "YYYY-MM-DD", "the machine's date at start, 1980 to 2099 (default: today; headless 2024-12-10)",
      [](const std::string& v) {
        DateTime t;
        read_date_option(v, t);
      }},
-    {"time", true,
+    {"time", "HH:MM:SS", "the machine's time at start (default: now; headless 12:00:00)",
      [](const std::string& v) {
        DateTime t;
        read_time_option(v, t);
      }},
-    {"scale", true, [](const std::string& v) { option_number("scale", v, 1, kMaxScale, "a whole number from 1 to 8"); }},
+    {"scale", "N", "window scale, 1 to 8 (default 2)",
+     [](const std::string& v) { option_number("scale", v, 1, kMaxScale, "a whole number from 1 to 8"); }},
+    {"no-mouse", nullptr, "no mouse driver: no pointer is drawn, buttons never press"},
 };
 
 std::vector<OptionRule>& declared() {
@@ -90,30 +98,44 @@ std::string folder_of(const std::string& path) {
   return parent.empty() ? "." : parent.string();
 }
 
+std::vector<OptionsCheck>& whole_checks() {
+  static std::vector<OptionsCheck> checks;
+  return checks;
+}
+
+// Where an option was given, as its failure names it: "FILE line N: ", or nothing for the
+// command line.
+std::string origin_of(const std::string& file, int line) {
+  return file.empty() ? std::string() : file + " line " + std::to_string(line) + ": ";
+}
+
 class OptionReader {
  public:
   explicit OptionReader(MachineOptions& options) : options_(options) {}
 
-  // One option as given; where it came from is added by the caller.
-  void take(const std::string& name, const std::optional<std::string>& value) {
+  // One option as given in `file` (empty: the command line, whose relative paths stay
+  // relative to the working folder); where it came from is added by the caller.
+  void take(const std::string& name, const std::optional<std::string>& given, const std::string& file = {},
+            int line = 0) {
     const OptionRule* rule = find_rule(name);
     if (!rule) bad_option(name, "", "no such option");
-    if (!rule->takes_value) {
-      if (value) bad_option(name, *value, "takes no value");
-      options_.add(name, "");
+    if (!rule->value) {
+      if (given) bad_option(name, *given, "takes no value");
+      options_.add(name, "", file, line);
       return;
     }
-    if (!value || value->empty()) bad_option(name, "", "wants a value");
-    if (rule->check) rule->check(*value);
+    if (!given || given->empty()) bad_option(name, "", "wants a value");
+    const std::string value =
+        rule->in_folder && !file.empty() ? rule->in_folder(*given, fs::path(file).parent_path().string()) : *given;
+    if (rule->check) rule->check(value);
     if (name == "machine")
-      read_file(*value);
+      read_file(value);
     else
-      options_.add(name, *value);
+      options_.add(name, value, file, line);
   }
 
  private:
   void read_file(const std::string& path) {
-    check_input_file("machine", path);
     std::error_code error;
     fs::path found = fs::weakly_canonical(path, error);
     if (error) found = fs::absolute(path);
@@ -129,19 +151,20 @@ class OptionReader {
     std::ifstream in(path);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
+      if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
       try {
-        take_line(line);
+        take_line(line, path, number);
       } catch (const PlacedOptionError&) {
         throw;
       } catch (const std::invalid_argument& e) {
-        throw PlacedOptionError(path + " line " + std::to_string(number) + ": " + e.what());
+        throw PlacedOptionError(origin_of(path, number) + e.what());
       }
     }
     chain_.pop_back();
   }
 
   // "name value" or "name"; blank lines and "#" comments are skipped.
-  void take_line(std::string line) {
+  void take_line(std::string line, const std::string& file, int number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const auto first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') return;
@@ -152,18 +175,61 @@ class OptionReader {
       const auto v = line.find_first_not_of(" \t", space);
       if (v != std::string::npos) value = line.substr(v, line.find_last_not_of(" \t") + 1 - v);
     }
-    take(name, value);
+    take(name, value, file, number);
   }
+
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
   MachineOptions& options_;
   std::vector<std::string> chain_;  // the machine files being read, outermost first
 };
+
+// One argument of the command line taken apart: "--name value", "--name=value", "--flag",
+// "-h" (help), or anything else (stray, its text in name).
+struct Argument {
+  std::string name;
+  std::optional<std::string> value;
+  bool stray = false;
+};
+
+std::vector<Argument> split_arguments(int argc, const char* const* argv) {
+  std::vector<Argument> out;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-h") {
+      out.push_back({"help", std::nullopt, false});
+      continue;
+    }
+    if (arg.rfind("--", 0) != 0 || arg.size() == 2) {
+      out.push_back({arg, std::nullopt, true});
+      continue;
+    }
+    Argument a{arg.substr(2), std::nullopt, false};
+    if (const auto eq = a.name.find('='); eq != std::string::npos) {
+      a.value = a.name.substr(eq + 1);
+      a.name.resize(eq);
+    } else if (i + 1 < argc && std::string_view(argv[i + 1]).rfind("--", 0) != 0) {
+      a.value = argv[++i];
+    }
+    out.push_back(std::move(a));
+  }
+  return out;
+}
 
 }  // namespace
 
 void declare_options(std::span<const OptionRule> rules) {
   for (const OptionRule& rule : rules)
     if (!find_rule(rule.name)) declared().push_back(rule);
+}
+
+void declare_options_check(OptionsCheck check) {
+  auto& checks = whole_checks();
+  if (std::find(checks.begin(), checks.end(), check) == checks.end()) checks.push_back(check);
+}
+
+std::string path_in_folder(const std::string& path, const std::string& folder) {
+  return folder.empty() ? path : (fs::path(folder) / path).string();
 }
 
 void bad_option(std::string_view name, std::string_view value, std::string_view what) {
@@ -240,41 +306,78 @@ void read_time_option(const std::string& text, DateTime& t) {
 }
 
 MachineOptions MachineOptions::parse(int argc, const char* const* argv) {
+  const std::vector<Argument> arguments = split_arguments(argc, argv);
   MachineOptions options;
-  OptionReader reader(options);
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--", 0) != 0 || arg.size() == 2) throw std::invalid_argument(arg + ": not an option (--name value)");
-    std::string name = arg.substr(2);
-    std::optional<std::string> value;
-    if (const auto eq = name.find('='); eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name.resize(eq);
-    } else if (i + 1 < argc && std::string_view(argv[i + 1]).rfind("--", 0) != 0) {
-      value = argv[++i];
-    }
-    reader.take(name, value);
+  if (std::any_of(arguments.begin(), arguments.end(), [](const Argument& a) { return !a.stray && a.name == "help"; })) {
+    options.add("help", "");
+    return options;
   }
+  OptionReader reader(options);
+  for (const Argument& a : arguments) {
+    if (a.stray) throw std::invalid_argument(a.name + ": not an option (--name value)");
+    reader.take(a.name, a.value);
+  }
+  for (OptionsCheck check : whole_checks()) check(options);
   return options;
 }
 
-void MachineOptions::add(std::string name, std::string value) { values_.emplace_back(std::move(name), std::move(value)); }
+void MachineOptions::add(std::string name, std::string value, std::string file, int line) {
+  values_.push_back({std::move(name), std::move(value), std::move(file), line});
+}
 
 bool MachineOptions::has(const std::string& name) const {
-  return std::any_of(values_.begin(), values_.end(), [&](const auto& v) { return v.first == name; });
+  return std::any_of(values_.begin(), values_.end(), [&](const GivenOption& v) { return v.name == name; });
 }
 
 std::string MachineOptions::get(const std::string& name, const std::string& fallback) const {
   for (auto it = values_.rbegin(); it != values_.rend(); ++it)
-    if (it->first == name) return it->second;
+    if (it->name == name) return it->value;
   return fallback;
 }
 
 std::vector<std::string> MachineOptions::all(const std::string& name) const {
   std::vector<std::string> out;
-  for (const auto& v : values_)
-    if (v.first == name) out.push_back(v.second);
+  for (const GivenOption& v : values_)
+    if (v.name == name) out.push_back(v.value);
   return out;
+}
+
+void MachineOptions::each(const std::string& name, const std::function<void(const GivenOption&)>& step) const {
+  for (const GivenOption& v : values_) {
+    if (v.name != name) continue;
+    try {
+      step(v);
+    } catch (const PlacedOptionError&) {
+      throw;
+    } catch (const std::invalid_argument& e) {
+      throw PlacedOptionError(origin_of(v.file, v.line) + e.what());
+    }
+  }
+}
+
+void write_options_help(std::ostream& out, std::string_view program) {
+  constexpr size_t kColumn = 26;  // where the meanings start
+  constexpr size_t kWidth = 80;
+  out << "Usage: " << program << " [--NAME VALUE | --NAME=VALUE | --FLAG]...\n"
+      << "The options describe the machine the program runs on. They are read in order, a\n"
+      << "machine file (one \"NAME VALUE\" a line, \"#\" starts a comment) in its place; where\n"
+      << "one value is kept, the later one wins.\n\n";
+  for (const OptionRule& rule : declared()) {
+    std::string line = "  --" + std::string(rule.name);
+    if (rule.value) line += " " + std::string(rule.value);
+    // The meaning's words from the column on, on lines of at most kWidth.
+    bool first = true;
+    std::istringstream words(rule.meaning);
+    for (std::string word; words >> word; first = false) {
+      if (first ? line.size() + 2 > kColumn : line.size() + 1 + word.size() > kWidth) {
+        out << line << "\n";
+        line.clear();
+      }
+      line.resize(std::max(line.size() + (first ? 0 : 1), kColumn), ' ');
+      line += word;
+    }
+    out << line << "\n";
+  }
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -34,8 +35,19 @@ class CommandLines : public ::testing::Test {
       write_file(file("n" + std::to_string(i) + ".machine"), "machine n" + std::to_string(i + 1) + ".machine\n");
     write_file(file("n5.machine"), "no-mouse\n");
     ::mkdir(file("folder").c_str(), 0755);
+    ::mkdir(file("folder/DOCS").c_str(), 0755);
     ::mkfifo(file("fifo").c_str(), 0644);
     testing::make_floppy(file("floppy.img"));
+    write_file(file("bom.machine"), "\xEF\xBB\xBFscale 3\n");
+    write_file(file("twice.machine"), "drive C=floppy.img\ndrive A\ndrive c=folder\n");
+    write_file(file("nodir.machine"), "drive A=floppy.img\ncurrent A:\\NOPE\n");
+    // A machine in its own folder, naming its files relative to it: C: has \DOCS only
+    // when it is sub/c.img, and the log goes to sub/run.log.
+    ::mkdir(file("sub").c_str(), 0755);
+    testing::mmd(testing::make_floppy(file("sub/c.img")), "DOCS");
+    write_file(file("sub/inner.machine"), "drive C=c.img\ncurrent C:\\DOCS\n");
+    write_file(file("sub/rel.machine"), "machine inner.machine\nlog run.log\nprinter lpt.out\nshots .\n");
+    write_file(file("sub/missing.machine"), "drive C=missing.img\n");
   }
   static void TearDownTestSuite() { folder_.reset(); }
 
@@ -95,6 +107,19 @@ TEST_F(CommandLines, EachFaultEndsWithCode2AndOneLineNamingTheOption) {
       {"--shots nowhere", "--shots nowhere", ": no such folder"},
       {"--shots floppy.img", "--shots floppy.img", ": not a folder"},
       {"--final-shot nowhere/final.png", "--final-shot nowhere/final.png", ": no folder nowhere"},
+      {"--printer folder", "--printer folder", ": is a folder"},
+      {"--printer nowhere/lpt.out", "--printer nowhere/lpt.out", ": no folder nowhere"},
+      {"--current 'C:\\NOPE'", "--current C:\\NOPE", ": names no directory"},
+      {"--machine nodir.machine", "nodir.machine line 2: --current A:\\NOPE", ": names no directory"},
+      {"--drive A --readonly AZ", "--readonly AZ", ": names no drive Z: of this machine"},
+      {"--disk-fault A=80,02", "--disk-fault A=80,02", ": names no drive of this machine"},
+      {"--machine twice.machine", "twice.machine line 3: --drive c=folder",
+       ": drive C: is given already (twice.machine line 1)"},
+      {"--drive C=folder --drive c=floppy.img", "--drive c=floppy.img", ": drive C: is given already (on the command line)"},
+      {"--machine sub/rel.machine --drive C=folder", "--drive C=folder",
+       ": drive C: is given already (sub/inner.machine line 1)"},
+      {"--machine sub/missing.machine", "sub/missing.machine line 1: --drive C=sub/missing.img",
+       ": no such image or folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -115,7 +140,9 @@ TEST_F(CommandLines, RightOnesStart) {
       "--machine n2.machine",
       "--log new.log --final-shot final.png --shots folder --script empty.script",
       "--scale=8 --no-mouse --host-free 0 --dos-free-memory 540K --ems-pages 0 --ems-fail-after 3",
-      "--disk-fault A=10,04,read,2878-2880 --disk-fault C=80,02 --printer none",
+      "--drive A --drive C=folder --disk-fault A=10,04,read,2878-2880 --disk-fault C=80,02 --printer none",
+      "--machine bom.machine",
+      "--machine sub/rel.machine --drive D=folder",
   };
   for (const char* arguments : cases) {
     SCOPED_TRACE(arguments);
@@ -124,6 +151,46 @@ TEST_F(CommandLines, RightOnesStart) {
     EXPECT_EQ(result.status, 120) << result.output;
     EXPECT_EQ(result.output.find("tarnwel: --"), std::string::npos) << result.output;
   }
+}
+
+// A machine folder works from anywhere: its files are found beside the machine file
+// (sub/c.img holds the \DOCS that the machine makes current), and the log is written there.
+TEST_F(CommandLines, MachineFilePathsAreTakenFromItsFolder) {
+  const std::string program = quote(std::string(TARNWEL_BINARY_DIR) + "/bin/hexdec-converter");
+  const struct {
+    const char* working_folder;
+    std::string machine;
+  } cases[] = {{"/", folder_->file("sub/rel.machine")}, {"folder", "../sub/rel.machine"}, {".", "sub/rel.machine"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.machine);
+    std::remove(folder_->file("sub/run.log").c_str());
+    const auto result = run_command("cd " + quote(folder_->path()) + " && cd " + c.working_folder + " && timeout 20 " +
+                                    program + " --machine " + quote(c.machine) + " --headless");
+    EXPECT_EQ(result.status, 120) << result.output;
+    EXPECT_TRUE(testing::read_file(folder_->file("sub/run.log")).ends_with("exhausted\t\n"));
+  }
+}
+
+// "--help" and "-h" list every declared option, with its value's form, from every layer,
+// and end the program with 0 whatever else the command line holds; without a display
+// nothing tries to open a window. A bad option there gets its own line, not a failed window.
+TEST_F(CommandLines, HelpAndFaultsComeBeforeAnyWindow) {
+  const auto windowed = [](const std::string& arguments) {
+    return run_command("cd " + quote(folder_->path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 " +
+                       quote(std::string(TARNWEL_BINARY_DIR) + "/bin/drive-info") + " " + arguments);
+  };
+  for (const char* arguments : {"--help", "-h", "--bogus 1 -h", "--drive C=missing.img --help"}) {
+    SCOPED_TRACE(arguments);
+    const auto result = windowed(arguments);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(result.output.starts_with("Usage: drive-info ")) << result.output;
+    for (const char* line : {"\n  --help  ", "\n  --script FILE  ", "\n  --final-shot FILE  ", "\n  --drive L[=PATH]  ",
+                             "\n  --disk-fault L=AH,AL[,read|write][,FIRST-LAST]\n", "\n  --ems-pages N  "})
+      EXPECT_NE(result.output.find(line), std::string::npos) << line;
+  }
+  const auto result = windowed("--current 'E:\\'");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.output, "tarnwel: --current E:\\: names no drive of this machine\n");
 }
 
 // An image or folder that exists but cannot be read is reported as such, not as missing.

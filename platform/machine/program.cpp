@@ -1,6 +1,7 @@
 #include "platform/machine/program.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
@@ -68,6 +69,10 @@ int run_program(int argc, char** argv, void (*body)()) {
   install_platform_layers();  // declares the layers' options
   try {
     options = MachineOptions::parse(argc, argv);
+    if (options.has("help")) {
+      write_options_help(std::cout, argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "program");
+      return 0;
+    }
     chosen = choose_backend(options);
   } catch (const std::invalid_argument& e) {
     std::cerr << "tarnwel: " << e.what() << std::endl;

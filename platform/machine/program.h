@@ -3,8 +3,9 @@
 //
 //   int main(int argc, char** argv) { return platform::run_program(argc, argv, &my_main); }
 //
-// Besides the options of the machine's layers (see machine.h), it takes
-//   final-shot FILE     the screen as a PNG file when the program ends
+// Besides the options of the machine's layers (see machine.h), it takes "final-shot FILE"
+// (the screen as a PNG file when the program ends); "--help" or "-h" prints every option
+// and ends with 0 before anything starts.
 // Exit codes: 0 or the code of end_program; the error number of an unhandled error (its
 // one line printed; in a window also written on the text screen, which stays until a
 // key, a click or the close button); 120 when a headless script runs out; 2 for bad

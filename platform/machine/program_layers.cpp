@@ -14,7 +14,8 @@ namespace {
 void start_windows(const MachineOptions&) { reset_windows(); }
 
 const OptionRule kProgramRules[] = {
-    {"final-shot", true, [](const std::string& v) { check_output_file("final-shot", v); }},
+    {"final-shot", "FILE", "the screen as a PNG file when the program ends",
+     [](const std::string& v) { check_output_file("final-shot", v); }, &path_in_folder},
 };
 
 }  // namespace

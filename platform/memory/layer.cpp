@@ -22,9 +22,12 @@ long long ems_fail_after_option(const std::string& text) {
 }
 
 const OptionRule kMemoryRules[] = {
-    {"dos-free-memory", true, [](const std::string& v) { free_memory_option(v); }},
-    {"ems-pages", true, [](const std::string& v) { ems_pages_option(v); }},
-    {"ems-fail-after", true, [](const std::string& v) { ems_fail_after_option(v); }},
+    {"dos-free-memory", "SIZE", "the largest free DOS memory block, in bytes or with a K suffix, 0 to 540K (default 400K)",
+     [](const std::string& v) { free_memory_option(v); }},
+    {"ems-pages", "N", "free 16 KB pages of expanded memory, 0 to 2048; 0: no expanded-memory driver (default 256)",
+     [](const std::string& v) { ems_pages_option(v); }},
+    {"ems-fail-after", "N", "the expanded-memory driver fails after N block-store operations (for tests)",
+     [](const std::string& v) { ems_fail_after_option(v); }},
 };
 
 // An option's value read by `read`, or fallback when it is not given.

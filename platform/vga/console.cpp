@@ -79,11 +79,16 @@ void print_line(std::string_view text) {
   new_line();
 }
 
-std::string read_line(int max_length) {
+std::optional<std::string> read_line(int max_length) {
   std::string line;
   for (;;) {
-    const int word = read_key_word();
+    const int word = peek_key_word();
     if (word == 0) continue;
+    if (word == keys::kAltF4) {
+      new_line();
+      return std::nullopt;
+    }
+    read_key_word();
     const int c = word & 0xFF;
     if (c == 13) break;
     if (c == 8) {

@@ -5,6 +5,7 @@
 // (graphics: replace mode, first colour on second; text: the current attribute).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,9 @@ void print_text(std::string_view text);
 void print_line(std::string_view text);
 
 // The line editor at the cursor: reads up to max_length characters, echoing them;
-// Backspace removes the last one, Enter ends the line (not included).
-std::string read_line(int max_length);
+// Backspace removes the last one, Enter ends the line (not included). Alt+F4, which is
+// also the window's close button, gives up the line: no line comes back, and the key
+// stays waiting for whoever reads the keyboard next.
+std::optional<std::string> read_line(int max_length);
 
 }  // namespace platform

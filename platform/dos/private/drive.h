@@ -61,6 +61,18 @@ class OpenFile {
   virtual int close() = 0;
 };
 
+// Which file a name reaches, whatever the name and the drive letter: a host file by its
+// device and inode, a file on an image by the image file's device and inode and the byte
+// where its directory entry lies in that file.
+struct FileIdentity {
+  enum class Kind : uint8_t { kNone, kHostFile, kImageEntry };
+  Kind kind = Kind::kNone;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t entry = 0;  // kImageEntry: the directory entry's byte in the image file
+  bool operator==(const FileIdentity&) const = default;
+};
+
 enum class OpenMode : uint8_t {
   kRead,    // "i": an existing file, read only
   kCreate,  // "o": created, or emptied when it exists
@@ -97,6 +109,9 @@ class Drive {
   virtual int space(Space& space) = 0;
   // The host file or directory behind a path; "" where there is none.
   virtual std::string host_path(const Path&) { return {}; }
+  // The identity of the existing file (not a directory) at a path; FALSE where there is
+  // none.
+  virtual bool identify(const Path&, FileIdentity&) { return false; }
 
   Path current;  // the drive's current directory
   bool removable = false;
