@@ -138,10 +138,10 @@ TEST_F(FileEditorRun, WindowMovesAtTheEndsOfTheFile) {
       // PgDn from the first window of 1000 bytes: the bell and the window at 496 (504 file
       // bytes, 8 zeros); Down from the first window: 16, no bell.
       {"e1000.bin", "E1000.BIN", kE1000, "key p\nkey PgDn\nkey p\nkey Home\nkey Down\nkey p\n", {0, 496, 16}, 1},
-      // 2000 bytes: End shows the last 512 bytes from 1488; Goto 100 shows 96; Goto 5000
-      // shows 1488, no bell.
+      // 2000 bytes: End shows 1504 with a last row of zeros; Goto 100 shows 96; Goto 5000
+      // shows 1504, no bell.
       {"e2000.bin", "E2000.BIN", kE2000, "key End\nkey p\nkey g\ntype 100\nkey Enter\nkey p\nkey g\ntype 5000\nkey Enter\nkey p\n",
-       {1488, 96, 1488}, 0},
+       {1504, 96, 1504}, 0},
       // 100 bytes, one window: Down, the "Dn" track, PgDn and Up at 0 each ring the bell.
       {"e100.bin", "E100.BIN", kE100, "key Down\nclick 620 300\nkey PgDn\nkey Up\nkey p\n", {0}, 4},
   };
@@ -157,14 +157,19 @@ TEST_F(FileEditorRun, WindowMovesAtTheEndsOfTheFile) {
   }
 }
 
-// Around one window's length no window starts past the first row at or above
-// file_length - 512: a file of up to 512 bytes shows from byte 0 however it is reached.
-TEST_F(FileEditorRun, NoWindowStartsPastTheLastFullOne) {
+// Around one window's length: a file of up to 512 bytes shows from byte 0 however it is
+// reached; a longer one ends with its last window at the row at or below length - 496,
+// a row of zeros after a length that is a multiple of 16.
+TEST_F(FileEditorRun, AFileOfOneWindowShowsFromByteZero) {
   struct Case {
     size_t length;
     std::vector<size_t> printed_windows;  // opened, Home, End, Goto 0, Up from the first
   };
-  const Case cases[] = {{511, {0, 0, 0, 0, 0}}, {512, {0, 0, 0, 0, 0}}, {513, {0, 0, 16, 0, 0}}, {1000, {0, 0, 496, 0, 0}}};
+  const Case cases[] = {{511, {0, 0, 0, 0, 0}},
+                        {512, {0, 0, 0, 0, 0}},
+                        {513, {0, 0, 16, 0, 0}},
+                        {1000, {0, 0, 496, 0, 0}},
+                        {1024, {0, 0, 528, 0, 0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     fresh_disks();
@@ -370,8 +375,9 @@ TEST_F(FileEditorRun, AFileOfTwoGigabytes) {
           .seekp(kTwoGigabytes - kEndMark.size())
           .write(kEndMark.data(), static_cast<std::streamsize>(kEndMark.size()));
     }
+    // The last window ends with a row of zeros; the file's last byte ends the row above.
     const ProgramRun r = run(answers("h", "s") + "key Enter\nkey End\nkey p\n"
-                             "click 610 424\ntype Z\nkey Enter\nkey w\nkey Enter\nkey Esc\n",
+                             "click 610 412\ntype Z\nkey Enter\nkey w\nkey Enter\nkey Esc\n",
                              c.current, "", {{"drive", "B=" + image}});
     EXPECT_EQ(r.details("alert"), Strings{kWriteAlert + "1"});
     EXPECT_EQ(r.count("bell"), 0);
