@@ -1,7 +1,7 @@
 #include "file-editor/file_dump.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "browser/state.h"
@@ -27,10 +27,6 @@ using platform::WriteMode;
 constexpr int32_t kRowBytes = 16;
 
 int32_t digit_count(int64_t n) { return static_cast<int32_t>(std::to_string(n).size()); }
-
-// The typed numbers are 32-bit: of a file of 2 GB or more the range dumped starts and
-// ends below 2 GB.
-int32_t typed_limit(int64_t n) { return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX)); }
 
 // One answer at (input_x, 448) into input_answer.
 void ask(const std::string& prompt, const std::string& text) {
@@ -76,14 +72,18 @@ bool ask_file_dump_range() {
   auto& f = vars();
   e.file_length = chosen_file_length();
   draw_dump_heading();
-  const int32_t last_start = typed_limit(e.file_length - 1);
+  // The ranges follow the file's length, up to 4 GB - 1 (a longer file is refused when
+  // it is chosen), so that every byte of a file of 2 GB or more can be dumped.
+  const int64_t last_start = e.file_length - 1;
   ask("Enter START byte (0-" + std::to_string(last_start) + "): ", "0");
-  if (!toolbox::check_number_hotkey(e.input_answer, 0, last_start)) return false;
-  f.dump_start = toolbox::vars().accepted_number;
-  const int32_t most = typed_limit(e.file_length - f.dump_start);
+  const std::optional<int64_t> start = toolbox::check_wide_number_hotkey(e.input_answer, 0, last_start);
+  if (!start) return false;
+  f.dump_start = *start;
+  const int64_t most = e.file_length - f.dump_start;
   ask("Enter number of bytes to PRINT (max." + std::to_string(most) + "): ", "");
-  if (!toolbox::check_number_hotkey(e.input_answer, 1, most)) return false;
-  f.dump_count = toolbox::vars().accepted_number;
+  const std::optional<int64_t> count = toolbox::check_wide_number_hotkey(e.input_answer, 1, most);
+  if (!count) return false;
+  f.dump_count = *count;
   return true;
 }
 

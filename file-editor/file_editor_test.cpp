@@ -66,14 +66,22 @@ std::string printed_window(const std::string& name, const std::string& file, siz
   return text + kPrinterClosing;
 }
 
-// The file dump of `count` bytes from `start`, rows of 16 from start and a shorter last.
+// The dump of `bytes`, read from `start` of a file of `length` bytes: rows of 16 from start
+// and a shorter last; a hexadecimal offset shows its last six digits.
+std::string dump_text(const std::string& path, size_t length, const std::string& bytes, size_t start, bool printed,
+                      bool hex) {
+  std::string text = header(path, length);
+  for (size_t at = 0; at < bytes.size(); at += 16) {
+    const size_t offset = hex ? (start + at) % 0x1000000 : start + at;
+    text += expected_row(static_cast<int64_t>(offset), bytes.substr(at, 16), printed, hex);
+  }
+  return printed ? kPrinterSetup + text + kPrinterClosing : text;
+}
+
+// The file dump of `count` bytes from `start`.
 std::string file_dump(const std::string& path, const std::string& file, size_t start, size_t count, bool printed,
                       bool hex) {
-  std::string text = header(path, file.size());
-  for (size_t at = start; at < start + count; at += 16)
-    text += expected_row(static_cast<int64_t>(at), file.substr(at, std::min<size_t>(16, start + count - at)), printed,
-                         hex);
-  return printed ? kPrinterSetup + text + kPrinterClosing : text;
+  return dump_text(path, file.size(), file.substr(start, count), start, printed, hex);
 }
 
 class FileEditorRun : public ::testing::Test {
@@ -138,10 +146,10 @@ TEST_F(FileEditorRun, WindowMovesAtTheEndsOfTheFile) {
       // PgDn from the first window of 1000 bytes: the bell and the window at 496 (504 file
       // bytes, 8 zeros); Down from the first window: 16, no bell.
       {"e1000.bin", "E1000.BIN", kE1000, "key p\nkey PgDn\nkey p\nkey Home\nkey Down\nkey p\n", {0, 496, 16}, 1},
-      // 2000 bytes: End shows the last 512 bytes from 1488; Goto 100 shows 96; Goto 5000
-      // shows 1488, no bell.
+      // 2000 bytes: End shows 1504 with a last row of zeros; Goto 100 shows 96; Goto 5000
+      // shows 1504, no bell.
       {"e2000.bin", "E2000.BIN", kE2000, "key End\nkey p\nkey g\ntype 100\nkey Enter\nkey p\nkey g\ntype 5000\nkey Enter\nkey p\n",
-       {1488, 96, 1488}, 0},
+       {1504, 96, 1504}, 0},
       // 100 bytes, one window: Down, the "Dn" track, PgDn and Up at 0 each ring the bell.
       {"e100.bin", "E100.BIN", kE100, "key Down\nclick 620 300\nkey PgDn\nkey Up\nkey p\n", {0}, 4},
   };
@@ -157,14 +165,19 @@ TEST_F(FileEditorRun, WindowMovesAtTheEndsOfTheFile) {
   }
 }
 
-// Around one window's length no window starts past the first row at or above
-// file_length - 512: a file of up to 512 bytes shows from byte 0 however it is reached.
-TEST_F(FileEditorRun, NoWindowStartsPastTheLastFullOne) {
+// Around one window's length: a file of up to 512 bytes shows from byte 0 however it is
+// reached; a longer one ends with its last window at the row at or below length - 496,
+// a row of zeros after a length that is a multiple of 16.
+TEST_F(FileEditorRun, AFileOfOneWindowShowsFromByteZero) {
   struct Case {
     size_t length;
     std::vector<size_t> printed_windows;  // opened, Home, End, Goto 0, Up from the first
   };
-  const Case cases[] = {{511, {0, 0, 0, 0, 0}}, {512, {0, 0, 0, 0, 0}}, {513, {0, 0, 16, 0, 0}}, {1000, {0, 0, 496, 0, 0}}};
+  const Case cases[] = {{511, {0, 0, 0, 0, 0}},
+                        {512, {0, 0, 0, 0, 0}},
+                        {513, {0, 0, 16, 0, 0}},
+                        {1000, {0, 0, 496, 0, 0}},
+                        {1024, {0, 0, 528, 0, 0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     fresh_disks();
@@ -301,12 +314,12 @@ uint32_t load_le(const std::string& bytes, size_t at, int size) {
   return value;
 }
 
-// A FAT16 volume of 64 KB clusters holding BIG.BIN of exactly 2 GB that ends with
-// kEndMark: mkfs.fat and mcopy make the volume and a one-cluster file, whose chain and
-// size are then written on; the data clusters stay holes of the sparse image. Gives the
-// image offset of the file's last byte.
-uint64_t make_two_gigabyte_fat_file(const std::string& path, const std::string& scratch) {
-  ft::must_run("truncate -s 2200M " + ft::quote(path));
+// A FAT16 volume of 64 KB clusters holding BIG.BIN of `size` bytes (a multiple of 64 KB)
+// that ends with kEndMark: mkfs.fat and mcopy make the volume and a one-cluster file,
+// whose chain and size are then written on; the data clusters stay holes of the sparse
+// image. Gives the image offset of the file's first byte (its clusters follow each other).
+uint64_t make_large_fat_file(const std::string& path, const std::string& scratch, uint32_t size) {
+  ft::must_run("truncate -s " + std::to_string(size / 1048576 + 152) + "M " + ft::quote(path));
   ft::must_run("mkfs.fat -F 16 -s 128 -S 512 --invariant " + ft::quote(path));
   ft::write_file(scratch, "x");
   ft::mcopy_in({path, 0}, scratch, "BIG.BIN");
@@ -320,7 +333,7 @@ uint64_t make_two_gigabyte_fat_file(const std::string& path, const std::string& 
   image.seekg(static_cast<std::streamoff>(root));
   image.read(entry.data(), 32);
   EXPECT_EQ(entry.substr(0, 11), "BIG     BIN");
-  const uint32_t first = load_le(entry, 26, 2), clusters = kTwoGigabytes / cluster_bytes;
+  const uint32_t first = load_le(entry, 26, 2), clusters = size / cluster_bytes;
   std::string chain;
   for (uint32_t c = first + 1; c < first + clusters; ++c) chain += {char(c & 0xFF), char(c >> 8)};
   chain += "\xFF\xFF";
@@ -328,12 +341,20 @@ uint64_t make_two_gigabyte_fat_file(const std::string& path, const std::string& 
     image.seekp(static_cast<std::streamoff>(512ull * (reserved + f * fat_sectors) + 2 * first));
     image.write(chain.data(), static_cast<std::streamsize>(chain.size()));
   }
+  const char size_field[4] = {char(size & 0xFF), char(size >> 8 & 0xFF), char(size >> 16 & 0xFF), char(size >> 24)};
   image.seekp(static_cast<std::streamoff>(root + 28));
-  image.write("\0\0\0\x80", 4);
-  const uint64_t last = data + uint64_t{first - 2 + clusters} * cluster_bytes - 1;
-  image.seekp(static_cast<std::streamoff>(last + 1 - kEndMark.size()));
+  image.write(size_field, 4);
+  const uint64_t start = data + uint64_t{first - 2} * cluster_bytes;
+  image.seekp(static_cast<std::streamoff>(start + size - kEndMark.size()));
   image.write(kEndMark.data(), static_cast<std::streamsize>(kEndMark.size()));
-  return last;
+  return start;
+}
+
+// Writes bytes over a file at an offset, keeping the rest.
+void write_at(const std::string& path, uint64_t at, const std::string& bytes) {
+  std::fstream(path, std::ios::in | std::ios::out | std::ios::binary)
+      .seekp(static_cast<std::streamoff>(at))
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string bytes_at_offset(const std::string& path, uint64_t at, size_t count) {
@@ -357,7 +378,8 @@ TEST_F(FileEditorRun, AFileOfTwoGigabytes) {
   };
   std::vector<Case> cases;
   const std::string image = folder_.file("big.img");
-  cases.push_back({"FAT16 image", "B:\\", image, make_two_gigabyte_fat_file(image, folder_.file("x.tmp"))});
+  cases.push_back(
+      {"FAT16 image", "B:\\", image, make_large_fat_file(image, folder_.file("x.tmp"), kTwoGigabytes) + kTwoGigabytes - 1});
   cases.push_back({"host folder", "C:\\", host_file, kTwoGigabytes - 1});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -366,12 +388,11 @@ TEST_F(FileEditorRun, AFileOfTwoGigabytes) {
     std::filesystem::create_directories(folder_.file("c"));
     if (c.path == host_file) {
       ft::must_run("truncate -s 2G " + ft::quote(host_file));
-      std::fstream(host_file, std::ios::in | std::ios::out | std::ios::binary)
-          .seekp(kTwoGigabytes - kEndMark.size())
-          .write(kEndMark.data(), static_cast<std::streamsize>(kEndMark.size()));
+      write_at(host_file, kTwoGigabytes - kEndMark.size(), kEndMark);
     }
+    // The last window ends with a row of zeros; the file's last byte ends the row above.
     const ProgramRun r = run(answers("h", "s") + "key Enter\nkey End\nkey p\n"
-                             "click 610 424\ntype Z\nkey Enter\nkey w\nkey Enter\nkey Esc\n",
+                             "click 610 412\ntype Z\nkey Enter\nkey w\nkey Enter\nkey Esc\n",
                              c.current, "", {{"drive", "B=" + image}});
     EXPECT_EQ(r.details("alert"), Strings{kWriteAlert + "1"});
     EXPECT_EQ(r.count("bell"), 0);
@@ -387,6 +408,91 @@ TEST_F(FileEditorRun, AFileOfTwoGigabytes) {
     }
   }
   std::filesystem::remove(image);
+}
+
+// The dump's START and count of files of 3 GB (a sparse host file and a file on a FAT16
+// image) and of 4 GB - 1 (a host file), typed at and past the ends of the signed and
+// unsigned 32-bit numbers: the prompts show the file's own ranges, every byte up to the
+// last can be dumped, and a number past a range, or too large for 32 bits, is refused.
+TEST_F(FileEditorRun, DumpRangesOfFilesPastTwoGigabytes) {
+  constexpr uint64_t k3G = 3221225472, k4G = 4294967296;
+  struct File {
+    const char* name;
+    uint64_t length;
+    std::string drive;  // the drive option
+    std::string path;   // the host file that holds the file's bytes
+    uint64_t at;        // the offset of the file's first byte in it
+  };
+  const std::string host_3g = folder_.file("c3/BIG.BIN"), host_4g = folder_.file("c4/BIG.BIN");
+  const std::string image = folder_.file("big.img");
+  std::vector<File> files = {{"host file of 3 GB", k3G, "C=" + folder_.file("c3"), host_3g, 0},
+                             {"host file of 4 GB - 1", k4G - 1, "C=" + folder_.file("c4"), host_4g, 0}};
+  for (const File& f : files) {
+    std::filesystem::create_directories(std::filesystem::path(f.path).parent_path());
+    ft::must_run("truncate -s " + std::to_string(f.length) + " " + ft::quote(f.path));
+  }
+  files.push_back({"FAT16 image of 3 GB", k3G, "C=" + image, image,
+                   make_large_fat_file(image, folder_.file("x.tmp"), static_cast<uint32_t>(k3G))});
+  struct Case {
+    uint64_t length;    // the files it is typed for
+    const char* start;
+    const char* count;  // "" when START is refused
+    uint64_t first, bytes;  // the range dumped; no bytes when refused
+  };
+  const Case cases[] = {
+      {k3G, "2147483647", "16", 2147483647, 16},
+      {k3G, "2147483648", "9", 2147483648, 9},
+      {k3G, "3221225400", "72", 3221225400, 72},  // the largest count: up to the last byte
+      {k3G, "3221225471", "1", 3221225471, 1},
+      {k3G, "3221225472", "", 0, 0},
+      {k3G, "4294967295", "", 0, 0},
+      {k3G, "4294967296", "", 0, 0},
+      {k3G, "9999999999", "", 0, 0},
+      {k3G, "3221225400", "73", 0, 0},
+      {k3G, "0", "3221225473", 0, 0},
+      {k3G, "0", "4294967296", 0, 0},
+      {k3G, "0", "9999999999", 0, 0},
+      {k4G - 1, "4294967280", "15", 4294967280, 15},
+      {k4G - 1, "4294967294", "1", 4294967294, 1},
+      {k4G - 1, "4294967295", "", 0, 0},
+      {k4G - 1, "4294967296", "", 0, 0},
+      {k4G - 1, "4294967294", "2", 0, 0},
+      {k4G - 1, "0", "4294967296", 0, 0},
+  };
+  for (const File& f : files) {
+    // Marked bytes across 2 GB and before the end, so that no dump compares holes alone.
+    write_at(f.path, f.at + 2147483640, "across 2 GB ...");
+    write_at(f.path, f.at + f.length - 90, "near the end" + std::string(71, '.') + "the end");
+    for (const Case& c : cases) {
+      if (c.length != f.length) continue;
+      SCOPED_TRACE(std::string(f.name) + ", START " + c.start + ", count " + c.count);
+      std::filesystem::remove(printer_file());
+      std::string script = answers("h", "p") + "key Enter\nshot start\nkey Esc\ntype " + c.start + "\nkey Enter\n";
+      if (*c.count) script += "shot count\ntype " + std::string(c.count) + "\nkey Enter\n";
+      if (!c.bytes) script += "key Enter\n";
+      // A range that should be refused is asked with no printer: taken wrongly, it ends
+      // at "Printer not ready!" instead of a dump of gigabytes.
+      const ProgramRun r = run(script, "C:\\", c.bytes ? "" : "none", {{"drive", f.drive}});
+      EXPECT_EQ(r.details("alert"), c.bytes ? Strings{} : Strings{kOutOfRange});
+      EXPECT_TRUE(toolbox::testing::picture_shows_text(
+          r.shot("start"), 8, 448, "Enter START byte (0-" + std::to_string(f.length - 1) + "): 0", 14, 0));
+      if (*c.count) {
+        const std::string most = std::to_string(f.length - std::stoull(c.start));
+        EXPECT_TRUE(toolbox::testing::picture_shows_text(r.shot("count"), 8, 448,
+                                                         "Enter number of bytes to PRINT (max." + most + "): ", 14, 0));
+      }
+      if (c.bytes) {
+        const std::string bytes = bytes_at_offset(f.path, f.at + c.first, c.bytes);
+        EXPECT_EQ(printed(), dump_text("C:\\big.bin", f.length, bytes, c.first, true, true));
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(printer_file()));
+      }
+    }
+  }
+  EXPECT_EQ(ft::fsck_problems({image, 0}), "");
+  std::filesystem::remove(image);
+  std::filesystem::remove_all(folder_.file("c3"));
+  std::filesystem::remove_all(folder_.file("c4"));
 }
 
 // A host file of 4 GB or more is listed but refused when it is chosen, for editing and for

@@ -48,12 +48,15 @@ void report_empty_file() {
   t.dialog_choice = platform::alert_box(platform::kIconExclamation, t.alert_text, 1, "_Abort");
 }
 
-// The window's place in a file of file_length bytes: the last window starts at the first
-// row at or above file_length - 512, so that it ends with the file's last byte and no
-// window of a file of up to 512 bytes starts past byte 0.
+// The window's place in a file of file_length bytes: the last window starts at the row
+// at or below file_length - 496, so that it ends with the file's last byte (a file whose
+// length is a multiple of 16 ends its last window with a row of zero bytes). A file that
+// fits in one window always shows from byte 0: at 16, a file of exactly 512 bytes would
+// keep its first row out of sight.
 void place_file_window() {
   auto& e = hexedit::vars();
-  if (e.view_offset >= e.file_length - kWindowBytes) e.view_offset = e.file_length - kWindowBytes + kRowBytes - 1;
+  if (e.view_offset >= e.file_length - kWindowBytes) e.view_offset = e.file_length - kWindowBytes + kRowBytes;
+  if (e.file_length <= kWindowBytes) e.view_offset = 0;
   e.view_offset = std::max<int64_t>(e.view_offset, 0);
   e.view_offset = e.view_offset / kRowBytes * kRowBytes;
 }
