@@ -9,6 +9,7 @@
 #include "platform/backend/png.h"
 #include "platform/vga/font.h"
 #include "platform/machine/record.h"
+#include "platform/testing/program_runs.h"
 #include "toolbox/frame.h"
 #include "toolbox/state.h"
 
@@ -94,11 +95,7 @@ Options TestDisks::drive_options() const {
 }
 
 BrowserMachine::BrowserMachine(const std::string& script, const Options& extra)
-    : ToolboxMachine(script, [&] {
-        Options options = TestDisks::get().drive_options();
-        options.insert(options.end(), extra.begin(), extra.end());
-        return options;
-      }()) {
+    : ToolboxMachine(script, platform::testing::with_options(TestDisks::get().drive_options(), extra)) {
   toolbox::reset_vars();
   reset_vars();
   toolbox::start_frame(file_editor::frames::kFileEditor);

@@ -51,12 +51,12 @@ class DirectoryTools : public ::testing::Test {
   // Runs a program with the current directory `current` ("A:\\").
   ProgramRun run(const std::string& program, const std::string& current, const std::string& script,
                         const std::string& review, const ProgramOptions& extra = {}) {
-    ProgramOptions options = {{"drive", "A=" + image('A').path},
-                              {"drive", "D=" + image('D').path},
-                              {"drive", "E=" + image('E').path},
-                              {"current", "D:\\WORK"},
-                              {"current", current}};
-    options.insert(options.end(), extra.begin(), extra.end());
+    const ProgramOptions options = platform::testing::with_options({{"drive", "A=" + image('A').path},
+                                                                    {"drive", "D=" + image('D').path},
+                                                                    {"drive", "E=" + image('E').path},
+                                                                    {"current", "D:\\WORK"},
+                                                                    {"current", current}},
+                                                                   extra);
     ProgramRun r = platform::testing::run_suite_program(program, script, options, run_folder->path());
     platform::testing::keep_shots_for_review(r, review);
     return r;

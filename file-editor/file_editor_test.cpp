@@ -111,12 +111,13 @@ class FileEditorRun : public ::testing::Test {
   // `printer`: the printer option, the printer file when empty.
   ProgramRun run(const std::string& script, const std::string& current = "A:\\", const std::string& printer = "",
                  const platform::testing::ProgramOptions& extra = {}) {
-    platform::testing::ProgramOptions options = {{"drive", "A=" + image_.path},
-                                                 {"drive", "C=" + folder_.file("c")},
-                                                 {"current", current},
-                                                 {"printer", printer.empty() ? printer_file() : printer},
-                                                 {"date", "2024-12-10"}};
-    options.insert(options.end(), extra.begin(), extra.end());
+    const platform::testing::ProgramOptions options =
+        platform::testing::with_options({{"drive", "A=" + image_.path},
+                                         {"drive", "C=" + folder_.file("c")},
+                                         {"current", current},
+                                         {"printer", printer.empty() ? printer_file() : printer},
+                                         {"date", "2024-12-10"}},
+                                        extra);
     ProgramRun r = platform::testing::run_suite_program("file-editor", script, options, folder_.path());
     EXPECT_EQ(r.exit_code, 0) << r.output;
     platform::testing::keep_shots_for_review(

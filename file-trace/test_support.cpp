@@ -13,6 +13,7 @@
 #include "file-trace/fat_chain.h"
 #include "file-trace/file_trace.h"
 #include "file-trace/frames.h"
+#include "platform/testing/program_runs.h"
 #include "file-trace/path_walk.h"
 #include "file-trace/state.h"
 #include "toolbox/frame.h"
@@ -132,17 +133,13 @@ const TraceDisks& TraceDisks::get() {
 }
 
 Options TraceDisks::drive_options(const Options& extra) const {
-  Options options = {{"drive", "A=" + floppy.path}, {"drive", "C=" + host}, {"drive", "D=" + hard.path},
-                     {"drive", "E=" + big.path},    {"drive", "F=" + huge.path}, {"current", "C:\\"}};
-  // A machine takes each drive letter once.
-  const auto same_drive = [](const std::string& letter) {
-    return [letter](const auto& option) { return option.first == "drive" && option.second.compare(0, 1, letter) == 0; };
-  };
-  for (const auto& option : extra) {
-    if (option.first == "drive") std::erase_if(options, same_drive(option.second.substr(0, 1)));
-    options.push_back(option);
-  }
-  return options;
+  return platform::testing::with_options({{"drive", "A=" + floppy.path},
+                                          {"drive", "C=" + host},
+                                          {"drive", "D=" + hard.path},
+                                          {"drive", "E=" + big.path},
+                                          {"drive", "F=" + huge.path},
+                                          {"current", "C:\\"}},
+                                         extra);
 }
 
 void patch_image(const ImageSpec& image, uint64_t offset, const std::string& bytes) {

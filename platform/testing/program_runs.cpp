@@ -1,5 +1,6 @@
 #include "platform/testing/program_runs.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,14 +110,26 @@ ProgramRun run_suite_program_in_test(const std::string& program, const std::stri
   return run;
 }
 
+ProgramOptions with_options(ProgramOptions base, const ProgramOptions& extra) {
+  for (const auto& option : extra) {
+    if (option.first == "drive")
+      std::erase_if(base, [&](const auto& given) {
+        return given.first == "drive" && std::toupper(static_cast<unsigned char>(given.second[0])) ==
+                                             std::toupper(static_cast<unsigned char>(option.second[0]));
+      });
+    base.push_back(option);
+  }
+  return base;
+}
+
 ProgramOnDrivesTest::ProgramOnDrivesTest() : host_c_(folder_.file("c")), printer_(folder_.file("lpt1.out")) {
   fs::create_directories(host_c_);
 }
 
 ProgramRun ProgramOnDrivesTest::run(const std::string& program, const std::string& script,
                                     const ProgramOptions& extra) const {
-  ProgramOptions options = {{"drive", "A=" + floppy_.path}, {"drive", "C=" + host_c_}, {"printer", printer_}};
-  options.insert(options.end(), extra.begin(), extra.end());
+  const ProgramOptions options =
+      with_options({{"drive", "A=" + floppy_.path}, {"drive", "C=" + host_c_}, {"printer", printer_}}, extra);
   return run_suite_program_in_test(program, script, options, folder_.file("run"));
 }
 

@@ -41,6 +41,10 @@ struct ProgramRun {
   Picture shot(const std::string& name) const;
 };
 
+// `base`, then `extra`, whose drives take the place of base's drives of the same letters:
+// a machine is given each drive letter once.
+ProgramOptions with_options(ProgramOptions base, const ProgramOptions& extra);
+
 // Runs build/bin/<program> headless with the script (one step a line) and the options
 // ("--name value"; an empty value gives "--name" alone) in `folder`, which receives the
 // script, the log, the screenshots and the final screen (final.png), and is the working
