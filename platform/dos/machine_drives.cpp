@@ -178,7 +178,7 @@ Fault parse_fault(const std::string& value, int& drive, bool& reads, bool& write
 
 const OptionRule kDosRules[] = {
     {"drive", "L[=PATH]",
-     "drive L on a FAT12/FAT16 image or a host folder; A: or B: alone: no disk (default: C: on the working folder)",
+     "drive L on a FAT12/FAT16 image or a host folder, each letter once; A: or B: alone: no disk (default: C: on the working folder)",
      [](const std::string& v) { read_drive_option(v); },
      [](const std::string& v, const std::string& folder) {
        return v.size() > 2 && v[1] == '=' ? v.substr(0, 2) + path_in_folder(v.substr(2), folder) : v;
