@@ -26,11 +26,24 @@ case "$mode" in
     reports=$(mktemp -d /tmp/tarnwel-sanitizer-reports.XXXXXX)
     chmod 1777 "$reports"
     trap 'rm -rf "$reports"' EXIT
-    export ASAN_OPTIONS="log_path=$reports/report:detect_leaks=1"
-    export UBSAN_OPTIONS="log_path=$reports/report:print_stacktrace=1"
+    # The leak suppressions (system libraries' own leaks) are copied where every user that
+    # a test runs a program as can read them.
+    install -m 644 scripts/lsan-suppressions.txt "$reports/lsan-suppressions.txt"
+    # Reports name functions and lines where a symbolizer is at hand (the runtime does not
+    # find it through the PATH's link by itself); without one they give addresses alone.
+    symbolizer=$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)
+    symbolize=0
+    if [ -n "$symbolizer" ]; then
+      export ASAN_SYMBOLIZER_PATH
+      ASAN_SYMBOLIZER_PATH=$(readlink -f "$symbolizer")
+      symbolize=1
+    fi
+    export ASAN_OPTIONS="log_path=$reports/report:detect_leaks=1:symbolize=$symbolize"
+    export LSAN_OPTIONS="suppressions=$reports/lsan-suppressions.txt:print_suppressions=0"
+    export UBSAN_OPTIONS="log_path=$reports/report:print_stacktrace=1:symbolize=$symbolize"
     status=0
     ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 || status=$?
-    found=$(find "$reports" -type f | sort)
+    found=$(find "$reports" -type f -name 'report*' | sort)
     if [ -n "$found" ]; then
       for report in $found; do
         echo "--- $report"
