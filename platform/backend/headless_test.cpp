@@ -34,15 +34,18 @@ fs::path temp_dir(const std::string& name) {
   return dir;
 }
 
+// Mouse states as (x, y, buttons).
+using MouseStates = std::vector<std::tuple<int, int, int>>;
+
 // Polls keyboard and mouse as the programs' loops do until a key comes; returns it and
 // every mouse state seen on the way.
-int poll_until_key(std::vector<MouseState>* seen = nullptr) {
+int poll_until_key(MouseStates* seen = nullptr) {
   for (;;) {
     const int key = read_key_word();
     if (key) return key;
     const MouseState m = mouse_state();
-    if (seen && (seen->empty() || seen->back().x != m.x || seen->back().y != m.y || seen->back().buttons != m.buttons))
-      seen->push_back(m);
+    const std::tuple<int, int, int> state{m.x, m.y, m.buttons};
+    if (seen && (seen->empty() || seen->back() != state)) seen->push_back(state);
   }
 }
 
@@ -77,14 +80,11 @@ TEST(VirtualClock, TonesTakeTheirTimeAndAreRecorded) {
 
 TEST(Script, ClickAndDragAreSeenByAPollingLoop) {
   testing::Session session("click 100 50\ndrag 10 10 200 300\nkey Enter\n");
-  std::vector<MouseState> seen;
-  EXPECT_EQ(poll_until_key(&seen), keys::kEnter);
+  MouseStates states;
+  EXPECT_EQ(poll_until_key(&states), keys::kEnter);
   // The click: pressed at (100, 50), then released; the drag: pressed at (10, 10), moved
-  // to (200, 300) still pressed, released there.
-  std::vector<std::tuple<int, int, int>> states;
-  for (const auto& m : seen) states.emplace_back(m.x, m.y, m.buttons);
-  // The pointer starts at the screen's centre.
-  const std::vector<std::tuple<int, int, int>> expected = {
+  // to (200, 300) still pressed, released there. The pointer starts at the screen's centre.
+  const MouseStates expected = {
       {320, 240, 0}, {100, 50, 0}, {100, 50, 1}, {100, 50, 0}, {10, 10, 0}, {10, 10, 1}, {200, 300, 1}, {200, 300, 0}};
   EXPECT_EQ(states, expected);
 }
@@ -104,11 +104,9 @@ TEST(Script, ReleaseReachesALoopThatOnlyReadsTheMouse) {
 TEST(Script, ATapIsSeenByTheNextReadOfTheMouseOnly) {
   {
     testing::Session session("tap 100 50\nkey Enter\n");
-    std::vector<MouseState> seen;
-    EXPECT_EQ(poll_until_key(&seen), keys::kEnter);
-    std::vector<std::tuple<int, int, int>> states;
-    for (const auto& m : seen) states.emplace_back(m.x, m.y, m.buttons);
-    EXPECT_EQ(states, (std::vector<std::tuple<int, int, int>>{{320, 240, 0}, {100, 50, 0}, {100, 50, 1}}));
+    MouseStates states;
+    EXPECT_EQ(poll_until_key(&states), keys::kEnter);
+    EXPECT_EQ(states, (MouseStates{{320, 240, 0}, {100, 50, 0}, {100, 50, 1}}));
     EXPECT_EQ(mouse_state().buttons, 0);
     const auto press = take_button_press();
     ASSERT_TRUE(press);
@@ -125,9 +123,9 @@ TEST(Script, ATapIsSeenByTheNextReadOfTheMouseOnly) {
   }
   {
     testing::Session session("tap 10 10\nkey Enter\n", {{"no-mouse", ""}});
-    std::vector<MouseState> seen;
+    MouseStates seen;
     poll_until_key(&seen);
-    for (const auto& m : seen) EXPECT_EQ(m.buttons, 0);
+    for (const auto& m : seen) EXPECT_EQ(std::get<2>(m), 0);
     EXPECT_FALSE(take_button_press());
   }
 }
