@@ -461,10 +461,18 @@ Result rename(Volume& volume, std::string_view from, std::string_view to) {
   if (r == Result::kOk) {
     std::memcpy(bytes, old, kEntry);
     encode_name(name, bytes);
+  }
+  if (r == Result::kOk && parent == source.parent_cluster) {
+    // Within one directory the entry is renamed where it stands (its long name dropped), so a
+    // full directory can still rename.
+    r = delete_entry(volume, source.parent_cluster, source.index);
+    if (r == Result::kOk) r = move_window(volume, source.place.sector);
+    if (r == Result::kOk) std::memcpy(window_for_writing(volume) + source.place.offset, bytes, kEntry);
+  } else if (r == Result::kOk) {
     EntryPlace place;
     r = store_entry(volume, parent, bytes, place);
+    if (r == Result::kOk) r = delete_entry(volume, source.parent_cluster, source.index);
   }
-  if (r == Result::kOk) r = delete_entry(volume, source.parent_cluster, source.index);
   if (r == Result::kOk && directory && parent != source.parent_cluster && valid_cluster(volume, source.info.cluster)) {
     Dir dir = cursor_on(volume, source.info.cluster);
     dir.index = 1;

@@ -311,6 +311,29 @@ TEST_F(FatImages, AFullFloppyRefusesMoreAndStaysClean) {
   EXPECT_EQ(fsck_problems(image), "");
 }
 
+TEST_F(FatImages, ARenameWithinAFullDirectoryRenamesTheEntryWhereItStands) {
+  const ImageSpec image = copy_of(floppy, "renamefull.img");
+  put(image, "Long Name.txt", "long");  // a long name and its short entry
+  {
+    Mounted m(image);
+    Result r = Result::kOk;
+    for (int n = 0; r == Result::kOk && n < 300; ++n)
+      r = write_all(m.volume, "E" + std::to_string(n), "", kWrite | kCreateNew);
+    ASSERT_EQ(r, Result::kFull);
+    EXPECT_EQ(rename(m.volume, "README.TXT", "README.BAK"), Result::kOk);
+    EXPECT_EQ(rename(m.volume, "LONGNA~1.TXT", "LONG.BAK"), Result::kOk);
+    EXPECT_EQ(rename(m.volume, "SUB", "SUB2"), Result::kOk);
+  }
+  EXPECT_EQ(fsck_problems(image), "");
+  EXPECT_EQ(mtype(image, "README.BAK"), "Tarnwel floppy\r\n");
+  EXPECT_EQ(mtype(image, "LONG.BAK"), "long");
+  EXPECT_EQ(mtype(image, "SUB2/NOTE.TXT"), "note");
+  EXPECT_EQ(mtype(image, "DATA.BIN"), pattern_bytes(3000, 1));
+  const std::vector<std::string> names = mdir_names(image, "");
+  for (const char* gone : {"README.TXT", "LONG NAME.TXT", "LONGNA~1.TXT", "SUB"})
+    EXPECT_EQ(std::count(names.begin(), names.end(), gone), 0) << gone;
+}
+
 TEST_F(FatImages, RefusalsLeaveTheVolumeAsItWas) {
   const ImageSpec image = copy_of(disk, "refuse.img");
   {
