@@ -690,5 +690,21 @@ TEST_F(FileEditorRun, TheDumpedFileSurvivesEveryOutputAnswer) {
   }
 }
 
+// C:'s folder holds A:'s image: a dump of A:\X.BIN into that file is refused before any
+// question, whatever the answer would have been.
+class FileDumpOntoTheImage : public platform::testing::ImageInHostFolderTest {};
+
+TEST_F(FileDumpOntoTheImage, IsRefusedAndTheImageKept) {
+  for (const std::string answer : {"r", "b"}) {
+    SCOPED_TRACE(answer);
+    const ProgramRun r = run("file-editor", answers("h", "d") + "key End\nkey Enter\ntype c:\nkey Enter\ntype flop.img\nkey Enter\nkey " +
+                                                answer + "\nkey Enter\ntype 0\nkey Enter\ntype 5\nkey Enter\n",
+                             {{"current", "A:\\"}});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.details("alert"), Strings{kTitle + "||Cannot dump a file into itself!\t_Abort\t1"});
+    expect_image_kept();
+  }
+}
+
 }  // namespace
 }  // namespace file_editor
