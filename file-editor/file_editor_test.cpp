@@ -272,6 +272,7 @@ TEST_F(FileEditorRun, FailedWritesAndPrintsKeepTheChanges) {
     const char* script;      // after the change at byte 0
     Strings alerts;          // after the change
     bool written;
+    bool host = false;       // C:'s E1000.BIN, which its owner cannot write, in place of A:'s
   };
   const std::string write_protected = kTitle + "||Write-protect error!\t_Abort\t1";
   const std::string not_ready = kTitle + "||Printer not ready!\t_Abort\t1";
@@ -280,6 +281,8 @@ TEST_F(FileEditorRun, FailedWritesAndPrintsKeepTheChanges) {
        {kWriteAlert + "1", write_protected, kDiscardAlert + "1"}, false},
       {"a read-only file", "", "", "+r", "key w\nkey Enter\nkey Enter\nkey p\nkey Esc\nkey y\n",
        {kWriteAlert + "1", kTitle + "||Access denied!\t_Abort\t1", kDiscardAlert + "1"}, false},
+      {"a host file without write permission", "", "", "", "key w\nkey Enter\nkey Enter\nkey p\nkey Esc\nkey y\n",
+       {kWriteAlert + "1", kTitle + "||Access denied!\t_Abort\t1", kDiscardAlert + "1"}, false, true},
       {"a printer failing while printing", "/dev/full", "", "", "key p\nkey Enter\nkey w\nkey Enter\nkey Esc\n",
        {not_ready, kWriteAlert + "1"}, true},
       {"no printer", "none", "", "", "key p\nkey Enter\nkey w\nkey Enter\nkey Esc\n", {not_ready, kWriteAlert + "1"},
@@ -289,14 +292,18 @@ TEST_F(FileEditorRun, FailedWritesAndPrintsKeepTheChanges) {
     SCOPED_TRACE(c.name);
     fresh_disks();
     if (*c.attribute) ft::must_run("mattrib -i " + image_.mtools() + " " + c.attribute + " ::/E1000.BIN");
+    const std::string host_file = folder_.file("c/E1000.BIN");
+    if (c.host) std::filesystem::permissions(host_file, std::filesystem::perms(0444));
     platform::testing::ProgramOptions extra;
     if (*c.read_only) extra.push_back({"readonly", c.read_only});
-    const ProgramRun r = run(answers("h", "s") + open_row(kE1000) + "click 66 50\ntype AB\nkey Enter\n" + c.script,
-                             "A:\\", c.printer, extra);
+    const ProgramRun r = run(answers("h", "s") + (c.host ? "key Enter\n" : open_row(kE1000)) +
+                                 "click 66 50\ntype AB\nkey Enter\n" + c.script,
+                             c.host ? "C:\\" : "A:\\", c.printer, extra);
     EXPECT_EQ(r.details("alert"), c.alerts);
     std::string changed = files_["E1000.BIN"];
     changed[0] = '\xAB';
-    EXPECT_EQ(ft::mtype(image_, "E1000.BIN"), c.written ? changed : files_["E1000.BIN"]);
+    EXPECT_EQ(c.host ? ft::read_file(host_file) : ft::mtype(image_, "E1000.BIN"),
+              c.written ? changed : files_["E1000.BIN"]);
     if (std::string(c.printer).empty()) {
       EXPECT_EQ(printed(), printed_window("e1000.bin", changed, 0));
     }
