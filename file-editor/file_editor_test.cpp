@@ -697,19 +697,40 @@ TEST_F(FileEditorRun, TheDumpedFileSurvivesEveryOutputAnswer) {
   }
 }
 
-// C:'s folder holds A:'s image: a dump of A:\X.BIN into that file is refused before any
-// question, whatever the answer would have been.
-class FileDumpOntoTheImage : public platform::testing::ImageInHostFolderTest {};
+// C:'s folder holds A:'s image and RO.TXT, which its owner cannot write. A dump of
+// A:\X.BIN into the image is refused before any question; Replace or Backup of RO.TXT is
+// refused by the drive (error 5). Both files stay as they were.
+class FileDumpOntoKeptFiles : public platform::testing::ImageInHostFolderTest {};
 
-TEST_F(FileDumpOntoTheImage, IsRefusedAndTheImageKept) {
-  for (const std::string answer : {"r", "b"}) {
-    SCOPED_TRACE(answer);
-    const ProgramRun r = run("file-editor", answers("h", "d") + "key End\nkey Enter\ntype c:\nkey Enter\ntype flop.img\nkey Enter\nkey " +
-                                                answer + "\nkey Enter\ntype 0\nkey Enter\ntype 5\nkey Enter\n",
+TEST_F(FileDumpOntoKeptFiles, AreRefusedAndTheFilesKept) {
+  const std::string read_only = host_c_ + "/RO.TXT";
+  ft::write_file(read_only, "read only");
+  std::filesystem::permissions(read_only, std::filesystem::perms(0444));
+  const std::string exists = kTitle + "||File already exists! \t_Replace|_Backup|_Abort\t";
+  struct Case {
+    const char* output;
+    const char* answer;
+    Strings alerts;
+    Strings errors;
+  };
+  const Case cases[] = {
+      {"flop.img", "r", {kTitle + "||Cannot dump a file into itself!\t_Abort\t1"}, {}},
+      {"flop.img", "b", {kTitle + "||Cannot dump a file into itself!\t_Abort\t1"}, {}},
+      {"ro.txt", "r", {exists + "1"}, {"-5"}},
+      {"ro.txt", "b", {exists + "2"}, {"-5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.output) + " " + c.answer);
+    const ProgramRun r = run("file-editor", answers("h", "d") + "key End\nkey Enter\ntype c:\nkey Enter\ntype " +
+                                                c.output + "\nkey Enter\nkey " + c.answer +
+                                                "\nkey Enter\ntype 5\nkey Enter\n",
                              {{"current", "A:\\"}});
-    EXPECT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_EQ(r.details("alert"), Strings{kTitle + "||Cannot dump a file into itself!\t_Abort\t1"});
+    EXPECT_EQ(r.exit_code == 0, c.errors.empty()) << r.output;
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_EQ(r.details("error"), c.errors);
     expect_image_kept();
+    EXPECT_EQ(ft::read_file(read_only), "read only");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host_c_), {}), 2);
   }
 }
 
