@@ -406,7 +406,7 @@ class HostDrive : public Drive {
     if (e) return e;
     if (writes && read_only_) return code::kWriteProtected;
     if (writes && !creates) {
-      // An image file is written in place only: never emptied, nor made longer.
+      // A drive's image file is opened for writing in place only, never emptied or appended to.
       const bool whole = mode != OpenMode::kUpdate;
       if (owner_cannot_write(host) || (whole && holds_image_(host))) return code::kAccessDenied;
     }
