@@ -379,11 +379,11 @@ class TraceOntoTheImage : public platform::testing::ImageInHostFolderTest {};
 TEST_F(TraceOntoTheImage, IsRefusedAndTheImageKept) {
   for (const std::string answer : {"r", "b"}) {
     SCOPED_TRACE(answer);
-    const ProgramRun r = run("file-trace", "key h\nkey d\nkey End\nkey Enter\ntype c:\nkey Enter\ntype flop.img\nkey Enter\nkey " +
-                                               answer + "\nkey Enter\n",
-                             {{"current", "A:\\"}});
+    const std::string script = "key h\nkey d\nkey End\nkey Enter\ntype c:\nkey Enter\ntype flop.img\nkey Enter\n";
+    const ProgramRun r = run("file-trace", script + "key " + answer + "\nkey Enter\n", {{"current", "A:\\"}});
     EXPECT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_EQ(r.details("alert"), std::vector<std::string>{std::string(kTitle) + "||Cannot dump a file into itself!\t_Abort\t1"});
+    EXPECT_EQ(r.details("alert"),
+              std::vector<std::string>{std::string(kTitle) + "||Cannot dump a file into itself!\t_Abort\t1"});
     expect_image_kept();
   }
 }

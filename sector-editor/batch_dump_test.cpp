@@ -113,8 +113,9 @@ TEST_F(BatchDumpOntoTheImage, IsRefusedAndTheImageKept) {
         run("sector-editor", open_at('h', 'd', 'a', 0, true) + "type flop.img\nkey Enter\nkey " + answer +
                                  "\nkey Enter\ntype 40\nkey Enter\n");
     EXPECT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_EQ(r.details("alert"), (std::vector<std::string>{"Sector Editor v2.0||Insert a disk in Drive A!\t_Cont|_Abort\t1",
-                                                           "Sector Editor v2.0||Cannot dump a file into itself!\t_Abort\t1"}));
+    EXPECT_EQ(r.details("alert"),
+              (std::vector<std::string>{"Sector Editor v2.0||Insert a disk in Drive A!\t_Cont|_Abort\t1",
+                                        "Sector Editor v2.0||Cannot dump a file into itself!\t_Abort\t1"}));
     expect_image_kept();
   }
 }

@@ -303,7 +303,8 @@ TEST_F(SectorDumpOntoTheImage, IsRefusedAndTheImageKept) {
         run("sector-dump", start_keys(true, kFile) + range_keys(0, 39) + "type flop.img\nkey Enter\nkey " + answer +
                                "\nkey Enter\n");
     EXPECT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_EQ(r.details("alert"), std::vector<std::string>{"Sector Dump v2.0||Cannot dump a file into itself!\t_Abort\t1"});
+    EXPECT_EQ(r.details("alert"),
+              std::vector<std::string>{"Sector Dump v2.0||Cannot dump a file into itself!\t_Abort\t1"});
     expect_image_kept();
   }
 }
