@@ -1,5 +1,7 @@
 #include "toolbox/output_file.h"
 
+#include <algorithm>
+
 #include "platform/dialogs/dialogs.h"
 #include "platform/dos/dos.h"
 #include "platform/runtime/errors.h"
@@ -17,9 +19,11 @@ bool same_name(const std::string& a, const std::string& b) {
   return platform::to_upper_437(a) == platform::to_upper_437(b);
 }
 
-// Whether `name` reaches the file the output is made from, under any name or drive letter.
-bool is_source(const std::string& name, const std::string& source) {
-  return !source.empty() && (same_name(name, source) || platform::same_file(name, source));
+// Whether `name` reaches a file the output is made from, under any name or drive letter.
+bool is_source(const std::string& name, const std::vector<std::string>& sources) {
+  return std::any_of(sources.begin(), sources.end(), [&](const std::string& source) {
+    return !source.empty() && (same_name(name, source) || platform::same_file(name, source));
+  });
 }
 
 // The bell and a stop alert with "_Abort"; always FALSE.
@@ -31,7 +35,7 @@ bool refuse(const std::string& message) {
   return false;
 }
 
-bool ask(const std::string& title, const std::string& source = {}) {
+bool ask(const std::string& title, const std::vector<std::string>& sources = {}) {
   auto& v = vars();
   sound_alarm();
   v.output_file = platform::file_selector(title, v.current_path + "*.*", "");
@@ -39,7 +43,7 @@ bool ask(const std::string& title, const std::string& source = {}) {
     platform::bell();
     return false;
   }
-  if (is_source(v.output_file, source)) return refuse("Cannot dump a file into itself!");
+  if (is_source(v.output_file, sources)) return refuse("Cannot dump a file into itself!");
   if (!platform::file_exists(v.output_file)) return true;
   platform::bell();
   v.alert_text = v.program_title + "||File already exists! ";
@@ -50,7 +54,7 @@ bool ask(const std::string& title, const std::string& source = {}) {
       return false;
     case kBackup:
       // Deleting "the older backup" would delete the source.
-      if (is_source(backup_name(v.output_file), source)) return refuse("Cannot back up over|the file being dumped!");
+      if (is_source(backup_name(v.output_file), sources)) return refuse("Cannot back up over|the file being dumped!");
       return move_to_backup(v.output_file);
     case kReplace:
     default:
@@ -82,6 +86,6 @@ bool move_to_backup(const std::string& file) {
 
 bool ask_output_file(std::string subtitle) { return ask(vars().program_title + " - " + subtitle); }
 
-bool ask_output_file_plain(const std::string& source) { return ask(vars().program_title, source); }
+bool ask_output_file_plain(const std::vector<std::string>& sources) { return ask(vars().program_title, sources); }
 
 }  // namespace toolbox
