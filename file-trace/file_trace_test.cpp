@@ -291,14 +291,26 @@ TEST_F(FileTrace, TheStoreFileSparesTheUsersFilesAndGoesAway) {
   const std::string script = "key h\nkey p\n" + choose(kFrag16);
   const Options two_pages = {{"ems-pages", "2"}};
 
-  // A TWBLOCKS.$$$ of the user's: the FAT goes to TWBLOCKS.$01, which deltree.exe removes.
+  // A TWBLOCKS.$$$ of the user's, or a FIFO of that name (which the drive does not serve):
+  // the FAT goes to TWBLOCKS.$01, which deltree.exe removes.
   install_deltree();
-  write_file(host + "/TEMP/TWBLOCKS.$$$", "the user's own file");
+  const std::string users = host + "/TEMP/TWBLOCKS.$$$";
+  write_file(users, "the user's own file");
   ProgramRun r = run(script, "D:\\", "store-users-file", two_pages);
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(printed(), expected);
-  EXPECT_EQ(read_file(host + "/TEMP/TWBLOCKS.$$$"), "the user's own file");
+  EXPECT_EQ(read_file(users), "the user's own file");
   EXPECT_EQ(read_file(host + "/DOS/CALLS.LOG"), "/y c:\\temp\\TWBLOCKS.$01\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host + "/TEMP"), {}), 1);
+  std::filesystem::remove(users);
+  std::filesystem::remove(host + "/DOS/CALLS.LOG");
+  std::filesystem::remove(printer());
+  ASSERT_EQ(::mkfifo(users.c_str(), 0644), 0);
+  r = run(script, "D:\\", "store-fifo", two_pages);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(printed(), expected);
+  EXPECT_EQ(read_file(host + "/DOS/CALLS.LOG"), "/y c:\\temp\\TWBLOCKS.$01\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(users));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host + "/TEMP"), {}), 1);
 
   // A deltree.exe that fails and removes nothing.
