@@ -49,6 +49,10 @@ std::string archive_to_add_to(const std::string& file) {
   return toolbox::with_extension(file, vars().archive_type);
 }
 
+// The chosen file with the archive type as its extension (C:\DATA\ARCH.OLD gives
+// C:\DATA\ARCH.ZIP, a chosen directory's path + "*.*" gives path + "*.ZIP").
+std::string archive_of_type(const std::string& file) { return toolbox::with_extension(file, vars().archive_type); }
+
 // Where Extract and SFX write: a chosen directory (its path + "*.*") without the mask.
 std::string destination_of(const std::string& file) {
   if (!ends_with(file, "*")) return file;
@@ -87,8 +91,10 @@ void add_to_archive() {
 void extract_archive() {
   if (!tool_exists()) return;
   auto& v = vars();
-  if (!select_file_by_mode(from_title(), archive_mask(), "", kMustExist)) return;
-  const std::string archive = toolbox::with_extension(v.current_file, v.archive_type);
+  // The archive always has the archive type as its extension; it is that file which must
+  // exist, is extracted and, on "Delete", deleted.
+  if (!select_file_by_mode(from_title(), archive_mask(), "", kMustExist, &archive_of_type)) return;
+  const std::string archive = v.current_file;
   const int32_t delete_answer = popup_menu_at_mouse("Original|_Delete|_Retain");
   if (!select_file_by_mode(to_title(), "*.*", "", kMustNotExist)) return;
   run_tool(v.zip_options + archive + " " + destination_of(v.current_file));

@@ -128,16 +128,16 @@ int32_t popup_menu_at_mouse(const std::string& item_list) {
 }
 
 bool select_file_by_mode(const std::string& title, const std::string& mask, const std::string& proposed_name,
-                         int32_t mode) {
+                         int32_t mode, std::string (*taken_as)(const std::string&)) {
   auto& v = vars();
   const std::string remembered = v.current_file;
   for (;;) {
     v.current_file = platform::file_selector(title, mask, proposed_name);
     if (v.current_file.empty()) break;  // Cancel or Esc
-    if (v.current_file.back() == '\\') {  // a directory: the name field was left empty
-      v.current_file += "*.*";
-      return true;
-    }
+    const bool directory = v.current_file.back() == '\\';  // the name field was left empty
+    if (directory) v.current_file += "*.*";
+    if (taken_as) v.current_file = taken_as(v.current_file);
+    if (directory) return true;
     const Verdict verdict = judge_file(v.current_file, mode);
     if (verdict == Verdict::kTake) return true;
     if (verdict == Verdict::kGiveUp) break;
