@@ -4,6 +4,7 @@
 #include "platform/dos/dos.h"
 #include "platform/runtime/errors.h"
 #include "platform/bios/sound.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 
@@ -25,14 +26,21 @@ class ConfigFile {
 
 std::string default_path(std::string_view name) { return std::string(kDefaultToolDirectory) + std::string(name); }
 
+// The buttons of the question when the file is missing, with their answers.
+struct DefaultAbort {
+  static constexpr std::string_view kButtons = "_Default|_Abort";
+  static constexpr int32_t kDefault = toolbox::button_number(kButtons, "Default"),
+                           kAbort = toolbox::button_number(kButtons, "Abort");
+};
+
 // The question when the file is missing: TRUE for Default.
 bool use_default_paths() {
   auto& t = toolbox::vars();
   toolbox::sound_alarm();
   t.dialog_choice = platform::alert_box(platform::kIconQuestion,
                                         t.program_title + "||Use Default (all in DOS dir)|or exit program?", 1,
-                                        "_Default|_Abort");
-  return t.dialog_choice == toolbox::DialogAnswer::kDefault;
+                                        DefaultAbort::kButtons);
+  return t.dialog_choice == DefaultAbort::kDefault;
 }
 
 }  // namespace

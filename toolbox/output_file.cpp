@@ -1,5 +1,6 @@
 #include "toolbox/output_file.h"
 
+#include <string_view>
 #include <algorithm>
 
 #include "platform/dialogs/dialogs.h"
@@ -7,13 +8,12 @@
 #include "platform/runtime/errors.h"
 #include "platform/bios/sound.h"
 #include "platform/runtime/texts.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 
 namespace toolbox {
 namespace {
-
-constexpr int kReplace = 1, kBackup = 2, kAbort = 3;
 
 bool same_name(const std::string& a, const std::string& b) {
   return platform::to_upper_437(a) == platform::to_upper_437(b);
@@ -47,16 +47,17 @@ bool ask(const std::string& title, const std::vector<std::string>& sources = {})
   if (!platform::file_exists(v.output_file)) return true;
   platform::bell();
   v.alert_text = v.program_title + "||File already exists! ";
-  v.dialog_choice = platform::alert_box(platform::kIconQuestion, v.alert_text, 1, "_Replace|_Backup|_Abort");
+  v.dialog_choice = platform::alert_box(platform::kIconQuestion, v.alert_text, 1, ReplaceBackupAbort::kButtons);
   switch (v.dialog_choice) {
-    case kAbort:
+    case ReplaceBackupAbort::kAbort:
       platform::bell();
       return false;
-    case kBackup:
+    case ReplaceBackupAbort::kBackup:
       // Deleting "the older backup" would delete the source.
       if (is_source(backup_name(v.output_file), sources)) return refuse("Cannot back up over|the file being dumped!");
       return move_to_backup(v.output_file);
-    case kReplace:
+    case ReplaceBackupAbort::kReplace:
+    case kEscAnswer:
     default:
       return true;
   }
