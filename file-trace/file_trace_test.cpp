@@ -373,7 +373,7 @@ TEST_F(FileTrace, TheTracedFileIsNeverTheOutput) {
     const ImageSpec image = platform::testing::make_hard_disk(path, 16, false);
     platform::testing::mcopy_in(image, run_folder->file("out.bak"), "OUT.BAK");
     platform::testing::mcopy_in(image, run_folder->file("out.txt"), "OUT.TXT");
-    // The browser lists OUT.BAK first.
+    // The browser lists the volume label HARDDISK, then OUT.BAK.
     const ProgramRun r = run(std::string("key h\nkey d\nkey Down Enter\n") + c.output, "C:\\",
                              std::string("traced-") + c.name, {{"drive", "C=" + path}, {"drive", "G=" + path}});
     EXPECT_EQ(r.exit_code, 0) << r.output;
