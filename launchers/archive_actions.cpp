@@ -10,6 +10,7 @@
 #include "platform/vga/screen.h"
 #include "platform/bios/sound.h"
 #include "platform/runtime/texts.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/drawing.h"
 #include "toolbox/output_file.h"
 #include "toolbox/state.h"
@@ -17,7 +18,11 @@
 namespace launchers {
 namespace {
 
-constexpr int32_t kDeleteAnswer = 1;
+// The question what becomes of the archive after Extract and SFX, with its answers.
+struct OriginalMenu {
+  static constexpr std::string_view kItems = "Original|_Delete|_Retain";
+  static constexpr int32_t kDelete = toolbox::menu_item_number(kItems, "Delete");
+};
 constexpr int kNamesMaxLength = 60;
 constexpr int kNamesAttribute = 7;  // black on light grey
 
@@ -95,11 +100,11 @@ void extract_archive() {
   // exist, is extracted and, on "Delete", deleted.
   if (!select_file_by_mode(from_title(), archive_mask(), "", kMustExist, &archive_of_type)) return;
   const std::string archive = v.current_file;
-  const int32_t delete_answer = popup_menu_at_mouse("Original|_Delete|_Retain");
+  const int32_t delete_answer = popup_menu_at_mouse(std::string(OriginalMenu::kItems));
   if (!select_file_by_mode(to_title(), "*.*", "", kMustNotExist)) return;
   run_tool(v.zip_options + archive + " " + destination_of(v.current_file));
   // run_tool returns only after a successful run, so a failed one never costs the archive.
-  if (delete_answer == kDeleteAnswer) platform::delete_file(archive);
+  if (delete_answer == OriginalMenu::kDelete) platform::delete_file(archive);
 }
 
 void list_or_test_archive() {

@@ -28,7 +28,14 @@ namespace {
 
 constexpr int32_t kMenuMaxX = 550, kMenuMaxY = 250;
 constexpr int kEchoAttribute = 14, kPromptAttribute = 4;
-constexpr int kListAction = 6;
+
+// The action menu, its items in the order of kActions, and the question that List asks.
+constexpr std::string_view kActionMenu = "ZIP|_Add|_Move|_Update|_Extract|_Delete|_List|_Test|_SFX";
+constexpr int32_t kListAction = toolbox::menu_item_number(kActionMenu, "List");
+struct PathsMenu {
+  static constexpr std::string_view kItems = "Paths|_Include|_Omit";
+  static constexpr int32_t kInclude = toolbox::menu_item_number(kItems, "Include");
+};
 
 struct ArchiveAction {
   std::string_view zip_options;
@@ -48,6 +55,7 @@ constexpr std::array<ArchiveAction, 8> kActions = {{
     {"-t ", kPkunzip, "TEST", &list_or_test_archive},
     {"", kZip2exe, "SFX", &extract_archive},
 }};
+static_assert(kActions[kListAction - 1].action_name == "LIST");
 
 void read_tool_paths() {
   vars().tool_paths = {};
@@ -56,12 +64,12 @@ void read_tool_paths() {
 
 // List shows the stored paths ("Include") or only the names.
 std::string list_options() {
-  return popup_menu_at_mouse("Paths|_Include|_Omit") == 1 ? "-vtm " : "-vbm ";
+  return popup_menu_at_mouse(std::string(PathsMenu::kItems)) == PathsMenu::kInclude ? "-vtm " : "-vbm ";
 }
 
 // The frame's job: the action menu and the chosen action.
 void choose_archive_action() {
-  const int32_t answer = popup_menu_at_mouse("ZIP|_Add|_Move|_Update|_Extract|_Delete|_List|_Test|_SFX");
+  const int32_t answer = popup_menu_at_mouse(std::string(kActionMenu));
   if (answer < 1 || answer > static_cast<int32_t>(kActions.size())) {
     platform::bell();
     return;

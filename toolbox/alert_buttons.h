@@ -30,6 +30,13 @@ consteval int32_t button_number(std::string_view buttons, std::string_view label
   }
 }
 
+// The number (from 1) of the item labelled `label` in a pop-up menu's list, whose first
+// entry is the menu's title ("Paths|_Include|_Omit", "Omit": 2); the menu gives it when
+// that item is chosen. A label the list does not hold does not compile.
+consteval int32_t menu_item_number(std::string_view items, std::string_view label) {
+  return button_number(items, label) - 1;
+}
+
 // "Be careful" questions before a write or a long run.
 struct ContAbort {
   static constexpr std::string_view kButtons = "_Cont|_Abort";
