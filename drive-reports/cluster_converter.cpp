@@ -21,12 +21,6 @@
 namespace drive_reports {
 namespace {
 
-// The buttons of the direction question, with their answers.
-struct ClusterSector {
-  static constexpr std::string_view kButtons = "_Cluster|_Sector";
-  static constexpr int32_t kCluster = toolbox::button_number(kButtons, "Cluster"),
-                           kSector = toolbox::button_number(kButtons, "Sector");
-};
 constexpr char kArrow = 26, kDoubleArrow = 29;
 constexpr int32_t kClusterField = 8, kSectorField = 7;
 
@@ -100,12 +94,12 @@ void convert_cluster_sector() {
   platform::clear_screen(t.color_background);
   toolbox::sound_alarm();
   t.alert_text = t.program_title + "||Cluster " + kDoubleArrow + " Sector|Input ...";
-  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, ClusterSector::kButtons);
+  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, toolbox::ClusterSector::kButtons);
   const int32_t choice = t.dialog_choice;
   prepare_converter_prompt(" - Cluster/Sector");
   t.input_text.clear();
   t.input_mode = toolbox::InputMode::kDecimalDigits;
-  if (choice == ClusterSector::kCluster) cluster_to_sector();
+  if (choice == toolbox::ClusterSector::kCluster) cluster_to_sector();
   else sector_to_cluster();
 }
 

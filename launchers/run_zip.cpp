@@ -86,26 +86,13 @@ void choose_archive_action() {
 // What becomes of a chosen file that the mode does not take, or of any other.
 enum class Verdict { kTake, kChooseAgain, kGiveUp };
 
-// The buttons of the two questions about a chosen file (no hot keys), with their answers.
-struct RetryAbort {
-  static constexpr std::string_view kButtons = "Retry|Abort";
-  static constexpr int32_t kRetry = toolbox::button_number(kButtons, "Retry"),
-                           kAbort = toolbox::button_number(kButtons, "Abort");
-};
-struct RetryBackupAbort {
-  static constexpr std::string_view kButtons = "Retry|Backup|Abort";
-  static constexpr int32_t kRetry = toolbox::button_number(kButtons, "Retry"),
-                           kBackup = toolbox::button_number(kButtons, "Backup"),
-                           kAbort = toolbox::button_number(kButtons, "Abort");
-};
-
 // The chosen file is missing where an existing one is wanted: Retry or Abort.
 Verdict judge_missing_file() {
   auto& t = toolbox::vars();
   platform::bell();
   t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.program_title + "||File does NOT exist", 1,
-                                        RetryAbort::kButtons);
-  return t.dialog_choice == RetryAbort::kRetry ? Verdict::kChooseAgain : Verdict::kGiveUp;
+                                        toolbox::RetryAbort::kButtons);
+  return t.dialog_choice == toolbox::RetryAbort::kRetry ? Verdict::kChooseAgain : Verdict::kGiveUp;
 }
 
 // The chosen file exists where a new one is wanted: Retry, Backup (the file is moved
@@ -114,10 +101,10 @@ Verdict judge_existing_file(const std::string& file) {
   auto& t = toolbox::vars();
   platform::bell();
   t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.program_title + "||File already exist!", 1,
-                                        RetryBackupAbort::kButtons);
+                                        toolbox::RetryBackupAbort::kButtons);
   switch (t.dialog_choice) {
-    case RetryBackupAbort::kRetry: return Verdict::kChooseAgain;
-    case RetryBackupAbort::kBackup: return toolbox::move_to_backup(file) ? Verdict::kTake : Verdict::kGiveUp;
+    case toolbox::RetryBackupAbort::kRetry: return Verdict::kChooseAgain;
+    case toolbox::RetryBackupAbort::kBackup: return toolbox::move_to_backup(file) ? Verdict::kTake : Verdict::kGiveUp;
     default: return Verdict::kGiveUp;  // Abort, Esc
   }
 }

@@ -26,21 +26,14 @@ class ConfigFile {
 
 std::string default_path(std::string_view name) { return std::string(kDefaultToolDirectory) + std::string(name); }
 
-// The buttons of the question when the file is missing, with their answers.
-struct DefaultAbort {
-  static constexpr std::string_view kButtons = "_Default|_Abort";
-  static constexpr int32_t kDefault = toolbox::button_number(kButtons, "Default"),
-                           kAbort = toolbox::button_number(kButtons, "Abort");
-};
-
 // The question when the file is missing: TRUE for Default.
 bool use_default_paths() {
   auto& t = toolbox::vars();
   toolbox::sound_alarm();
   t.dialog_choice = platform::alert_box(platform::kIconQuestion,
                                         t.program_title + "||Use Default (all in DOS dir)|or exit program?", 1,
-                                        DefaultAbort::kButtons);
-  return t.dialog_choice == DefaultAbort::kDefault;
+                                        toolbox::DefaultAbort::kButtons);
+  return t.dialog_choice == toolbox::DefaultAbort::kDefault;
 }
 
 }  // namespace

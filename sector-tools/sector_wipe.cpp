@@ -19,13 +19,6 @@
 namespace sector_tools {
 namespace {
 
-// The buttons of the fill question, with their answers.
-struct ClearZeroAbort {
-  static constexpr std::string_view kButtons = "_Clear|_Zero|_Abort";
-  static constexpr int32_t kClear = toolbox::button_number(kButtons, "Clear"),
-                           kZero = toolbox::button_number(kButtons, "Zero"),
-                           kAbort = toolbox::button_number(kButtons, "Abort");
-};
 constexpr uint8_t kClearByte = 0xF6, kZeroByte = 0x00;
 
 // The Clear/Zero/Abort question; FALSE for Abort or Esc, else fill_byte and
@@ -37,11 +30,11 @@ bool choose_fill_byte() {
   toolbox::sound_alarm();
   t.alert_text = t.program_title + "||from sector " + std::to_string(s.start_sector) + " to " +
                  std::to_string(s.end_sector) + "?  ";
-  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, ClearZeroAbort::kButtons);
-  if (t.dialog_choice == ClearZeroAbort::kClear) {
+  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, toolbox::ClearZeroAbort::kButtons);
+  if (t.dialog_choice == toolbox::ClearZeroAbort::kClear) {
     disk::vars().fill_byte = kClearByte;
     s.wipe_action_text = "Clearing";
-  } else if (t.dialog_choice == ClearZeroAbort::kZero) {
+  } else if (t.dialog_choice == toolbox::ClearZeroAbort::kZero) {
     disk::vars().fill_byte = kZeroByte;
     s.wipe_action_text = "Zeroing";
   } else {

@@ -1,8 +1,8 @@
-// The button lists of the alerts that more than one program asks with, each beside the
-// answers it leaves in dialog_choice: an alert numbers its buttons from 1 in the order of
-// the list, and Esc gives kEscAnswer. A caller passes a list's kButtons to the alert and
-// compares dialog_choice with that list's answers only. A list that one program alone
-// uses is declared the same way beside that program's alert.
+// The button lists of the alerts that ask a question, each beside the answers it leaves in
+// dialog_choice: an alert numbers its buttons from 1 in the order of the list, and Esc
+// gives kEscAnswer. A caller passes a list's kButtons to the alert and compares
+// dialog_choice with that list's answers only. (Alerts with one button, whose answer no
+// caller reads, give their button text in place.)
 #pragma once
 
 #include <cstdint>
@@ -54,6 +54,38 @@ struct ReplaceBackupAbort {
   static constexpr std::string_view kButtons = "_Replace|_Backup|_Abort";
   static constexpr int32_t kReplace = button_number(kButtons, "Replace"), kBackup = button_number(kButtons, "Backup"),
                            kAbort = button_number(kButtons, "Abort");
+};
+
+// run-zip: the chosen file is missing where an existing one is wanted (no hot keys).
+struct RetryAbort {
+  static constexpr std::string_view kButtons = "Retry|Abort";
+  static constexpr int32_t kRetry = button_number(kButtons, "Retry"), kAbort = button_number(kButtons, "Abort");
+};
+
+// run-zip: the chosen file exists where a new one is wanted (no hot keys).
+struct RetryBackupAbort {
+  static constexpr std::string_view kButtons = "Retry|Backup|Abort";
+  static constexpr int32_t kRetry = button_number(kButtons, "Retry"), kBackup = button_number(kButtons, "Backup"),
+                           kAbort = button_number(kButtons, "Abort");
+};
+
+// The launchers' question when the configuration file is missing.
+struct DefaultAbort {
+  static constexpr std::string_view kButtons = "_Default|_Abort";
+  static constexpr int32_t kDefault = button_number(kButtons, "Default"), kAbort = button_number(kButtons, "Abort");
+};
+
+// sector-wipe: the fill byte, or none.
+struct ClearZeroAbort {
+  static constexpr std::string_view kButtons = "_Clear|_Zero|_Abort";
+  static constexpr int32_t kClear = button_number(kButtons, "Clear"), kZero = button_number(kButtons, "Zero"),
+                           kAbort = button_number(kButtons, "Abort");
+};
+
+// cluster-converter: which way to convert.
+struct ClusterSector {
+  static constexpr std::string_view kButtons = "_Cluster|_Sector";
+  static constexpr int32_t kCluster = button_number(kButtons, "Cluster"), kSector = button_number(kButtons, "Sector");
 };
 
 }  // namespace toolbox
