@@ -23,6 +23,7 @@ struct OriginalMenu {
   static constexpr std::string_view kItems = "Original|_Delete|_Retain";
   static constexpr int32_t kDelete = toolbox::menu_item_number(kItems, "Delete");
 };
+
 constexpr int kNamesMaxLength = 60;
 constexpr int kNamesAttribute = 7;  // black on light grey
 

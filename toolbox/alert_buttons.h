@@ -13,28 +13,37 @@ namespace toolbox {
 // What every alert leaves in dialog_choice after Esc.
 inline constexpr int32_t kEscAnswer = 0;
 
-// The number (from 1) of the button labelled `label` ("_" hot-key marks not counted) in
-// an alert's button list ("_Replace|_Backup|_Abort", "Backup": 2). A label the list does
-// not hold does not compile, so that an answer can only be one of the list's buttons.
+// Whether a button's text is `label` once its "_" hot-key mark is left out.
+consteval bool is_labelled(std::string_view button, std::string_view label) {
+  size_t at = 0;
+  for (const char c : button) {
+    if (c == '_') continue;
+    if (at == label.size() || label[at] != c) return false;
+    ++at;
+  }
+  return at == label.size();
+}
+
+// The number (from 1) of the button labelled `label` in an alert's button list
+// ("_Replace|_Backup|_Abort", "Backup": 2). A label the list does not hold does not
+// compile, so that an answer can only be one of the list's buttons.
 consteval int32_t button_number(std::string_view buttons, std::string_view label) {
   int32_t number = 1;
-  std::string_view rest = buttons;
-  for (;;) {
+  for (std::string_view rest = buttons;; ++number) {
     const size_t bar = rest.find('|');
-    std::string_view button = rest.substr(0, bar);
-    if (button.starts_with('_')) button.remove_prefix(1);
-    if (button == label) return number;
+    if (is_labelled(rest.substr(0, bar), label)) return number;
     if (bar == std::string_view::npos) throw "no such button in the list";
     rest.remove_prefix(bar + 1);
-    ++number;
   }
 }
 
 // The number (from 1) of the item labelled `label` in a pop-up menu's list, whose first
 // entry is the menu's title ("Paths|_Include|_Omit", "Omit": 2); the menu gives it when
-// that item is chosen. A label the list does not hold does not compile.
+// that item is chosen. A label the items do not hold does not compile.
 consteval int32_t menu_item_number(std::string_view items, std::string_view label) {
-  return button_number(items, label) - 1;
+  const int32_t number = button_number(items, label) - 1;
+  if (number < 1) throw "the title is no item";
+  return number;
 }
 
 // "Be careful" questions before a write or a long run.

@@ -1,6 +1,5 @@
 #include "toolbox/output_file.h"
 
-#include <string_view>
 #include <algorithm>
 
 #include "platform/dialogs/dialogs.h"
