@@ -12,6 +12,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/dos/dos.h"
 #include "platform/bios/sound.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/frame.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
@@ -94,8 +95,8 @@ void delete_directory_flow() {
   toolbox::sound_alarm();
   const std::string name = t.current_path.substr(0, p - 1);
   toolbox::vars().alert_text = t.program_title + "||Delete " + name + "!|Are you sure?";
-  toolbox::vars().dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Yes|_No");
-  if (t.dialog_choice != toolbox::DialogAnswer::kYes) return;
+  toolbox::vars().dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, toolbox::YesNo::kButtons);
+  if (t.dialog_choice != toolbox::YesNo::kYes) return;
   if (const int e = platform::remove_directory(name)) refusal_alert("Can not delete " + name + "!", e);
 }
 

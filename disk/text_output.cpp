@@ -113,8 +113,9 @@ void print_text_lines(const std::string& header, void (*status_line)(std::string
   platform::close_channel(kChannel);
 }
 
-void save_text_lines(const std::string& header, void (*status_line)(std::string)) {
-  if (!toolbox::ask_output_file_plain()) return;
+void save_text_lines(const std::string& header, void (*status_line)(std::string),
+                     const std::vector<std::string>& sources) {
+  if (!toolbox::ask_output_file_plain(sources)) return;
   status_line("To Disk");
   platform::open_channel(kChannel, 'o', toolbox::vars().output_file);
   write_lines_after_header(header);

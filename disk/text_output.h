@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace disk {
 
@@ -37,9 +38,11 @@ void view_text_lines(int32_t n, const std::string& info, const ViewerForm& form)
 // not-ready alert and nothing printed.
 void print_text_lines(const std::string& header, void (*status_line)(std::string));
 
-// The saved copy: the file chosen with ask_output_file_plain (nothing when none), the
-// status line ("To Disk"), then program_title + " " + header, an empty line and every
-// line, each ended by CR LF, in the file created or emptied on channel 3.
-void save_text_lines(const std::string& header, void (*status_line)(std::string));
+// The saved copy: the file chosen with ask_output_file_plain (nothing when none; the
+// files the lines are made from, `sources`, are refused there), the status line ("To
+// Disk"), then program_title + " " + header, an empty line and every line, each ended by
+// CR LF, in the file created or emptied on channel 3.
+void save_text_lines(const std::string& header, void (*status_line)(std::string),
+                     const std::vector<std::string>& sources = {});
 
 }  // namespace disk

@@ -10,6 +10,7 @@
 #include "drive-reports/state.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/vga/screen.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/drive_panel.h"
 #include "toolbox/line_input.h"
 #include "toolbox/number_check.h"
@@ -20,7 +21,6 @@
 namespace drive_reports {
 namespace {
 
-constexpr int32_t kCluster = 1;
 constexpr char kArrow = 26, kDoubleArrow = 29;
 constexpr int32_t kClusterField = 8, kSectorField = 7;
 
@@ -94,12 +94,12 @@ void convert_cluster_sector() {
   platform::clear_screen(t.color_background);
   toolbox::sound_alarm();
   t.alert_text = t.program_title + "||Cluster " + kDoubleArrow + " Sector|Input ...";
-  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Cluster|_Sector");
+  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, toolbox::ClusterSector::kButtons);
   const int32_t choice = t.dialog_choice;
   prepare_converter_prompt(" - Cluster/Sector");
   t.input_text.clear();
   t.input_mode = toolbox::InputMode::kDecimalDigits;
-  if (choice == kCluster) cluster_to_sector();
+  if (choice == toolbox::ClusterSector::kCluster) cluster_to_sector();
   else sector_to_cluster();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"
 #include "platform/vga/screen.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/drawing.h"
 #include "toolbox/line_input.h"
 #include "toolbox/small_dialogs.h"
@@ -25,8 +26,8 @@ bool ask_insert_disk(int32_t letter) {
   auto& t = toolbox::vars();
   toolbox::sound_alarm();
   t.alert_text = t.program_title + "||Insert a disk in Drive " + toolbox::drive_letter_text(letter) + "!";
-  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Cont|_Abort");
-  return t.dialog_choice != toolbox::DialogAnswer::kAbort;
+  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, toolbox::ContAbort::kButtons);
+  return t.dialog_choice != toolbox::ContAbort::kAbort;
 }
 
 void prepare_converter_prompt(const std::string& suffix) {

@@ -32,7 +32,7 @@ void process_chosen_file() {
       break;
     case toolbox::OutputDevice::kDisk:
       // The dumped file itself is refused: writing the dump would empty it before it is read.
-      if (!toolbox::ask_output_file_plain(chosen_file()) || !ask_file_dump_range()) return;
+      if (!toolbox::ask_output_file_plain({chosen_file()}) || !ask_file_dump_range()) return;
       vars().output_to_printer = false;
       dump_file();
       break;

@@ -14,6 +14,7 @@
 #include "platform/dos/dos.h"
 #include "platform/runtime/errors.h"
 #include "platform/bios/sound.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 
@@ -128,8 +129,8 @@ void write_file_window() {
   auto& e = hexedit::vars();
   toolbox::sound_alarm();
   t.alert_text = t.program_title + "||Write File ... |Be Careful! This is permanent.";
-  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Cont|_Abort");
-  if (t.dialog_choice != toolbox::DialogAnswer::kCont) return;
+  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, toolbox::ContAbort::kButtons);
+  if (t.dialog_choice != toolbox::ContAbort::kCont) return;
   try {
     platform::open_channel(kFileChannel, 'u', chosen_file());
     platform::seek_channel(kFileChannel, e.view_offset);

@@ -291,14 +291,26 @@ TEST_F(FileTrace, TheStoreFileSparesTheUsersFilesAndGoesAway) {
   const std::string script = "key h\nkey p\n" + choose(kFrag16);
   const Options two_pages = {{"ems-pages", "2"}};
 
-  // A TWBLOCKS.$$$ of the user's: the FAT goes to TWBLOCKS.$01, which deltree.exe removes.
+  // A TWBLOCKS.$$$ of the user's, or a FIFO of that name (which the drive does not serve):
+  // the FAT goes to TWBLOCKS.$01, which deltree.exe removes.
   install_deltree();
-  write_file(host + "/TEMP/TWBLOCKS.$$$", "the user's own file");
+  const std::string users = host + "/TEMP/TWBLOCKS.$$$";
+  write_file(users, "the user's own file");
   ProgramRun r = run(script, "D:\\", "store-users-file", two_pages);
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(printed(), expected);
-  EXPECT_EQ(read_file(host + "/TEMP/TWBLOCKS.$$$"), "the user's own file");
+  EXPECT_EQ(read_file(users), "the user's own file");
   EXPECT_EQ(read_file(host + "/DOS/CALLS.LOG"), "/y c:\\temp\\TWBLOCKS.$01\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host + "/TEMP"), {}), 1);
+  std::filesystem::remove(users);
+  std::filesystem::remove(host + "/DOS/CALLS.LOG");
+  std::filesystem::remove(printer());
+  ASSERT_EQ(::mkfifo(users.c_str(), 0644), 0);
+  r = run(script, "D:\\", "store-fifo", two_pages);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(printed(), expected);
+  EXPECT_EQ(read_file(host + "/DOS/CALLS.LOG"), "/y c:\\temp\\TWBLOCKS.$01\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(users));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host + "/TEMP"), {}), 1);
 
   // A deltree.exe that fails and removes nothing.
@@ -324,6 +336,111 @@ TEST_F(FileTrace, TheStoreFileSparesTheUsersFilesAndGoesAway) {
   EXPECT_EQ(r.count("exec"), 1);
   EXPECT_EQ(platform::testing::mdir_names(c_image, "TEMP"), std::vector<std::string>{});
   EXPECT_EQ(platform::testing::fsck_problems(c_image), "");
+}
+
+// C: is a FAT16 image holding OUT.BAK (the file traced) and OUT.TXT, also reached as G:.
+// Whatever is answered in the output dialog, the traced file is neither emptied nor moved
+// aside: choosing it under either letter, or Backup onto it, is refused; any other answer
+// goes on as for any file.
+TEST_F(FileTrace, TheTracedFileIsNeverTheOutput) {
+  const std::string title = kTitle;
+  const std::string into_itself = title + "||Cannot dump a file into itself!\t_Abort\t1";
+  const std::string over_source = title + "||Cannot back up over|the file being dumped!\t_Abort\t1";
+  const std::string exists = title + "||File already exists! \t_Replace|_Backup|_Abort\t";
+  const std::string traced = "Sectors for 'out.bak' on Drive C";
+  struct Case {
+    const char* name;
+    const char* output;  // the keys of the output dialog
+    std::vector<std::string> alerts;
+    std::vector<std::string> files;  // the root afterwards
+    bool saved;                      // OUT.TXT holds the trace
+  };
+  const std::vector<std::string> both = {"OUT.BAK", "OUT.TXT"};
+  const Case cases[] = {
+      {"the traced file", "type out.bak\nkey Enter\nkey Enter\n", {into_itself}, both, false},
+      {"the traced file as G:", "type g:\nkey Enter\ntype out.bak\nkey Enter\nkey Enter\n", {into_itself}, both, false},
+      {"Backup onto it", "type out.txt\nkey Enter\ntype b\nkey Enter\n", {exists + "2", over_source}, both, false},
+      {"Replace another file", "type out.txt\nkey Enter\ntype r\n", {exists + "1"}, both, true},
+      {"Abort", "type out.txt\nkey Enter\ntype a\n", {exists + "3"}, both, false},
+      {"a new file", "type new.txt\nkey Enter\n", {}, {"NEW.TXT", "OUT.BAK", "OUT.TXT"}, false},
+  };
+  write_file(run_folder->file("out.bak"), "trace me");
+  write_file(run_folder->file("out.txt"), "old output");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = run_folder->file("traced.img");
+    std::filesystem::remove(path);
+    const ImageSpec image = platform::testing::make_hard_disk(path, 16, false);
+    platform::testing::mcopy_in(image, run_folder->file("out.bak"), "OUT.BAK");
+    platform::testing::mcopy_in(image, run_folder->file("out.txt"), "OUT.TXT");
+    // The browser lists the volume label HARDDISK, then OUT.BAK.
+    const ProgramRun r = run(std::string("key h\nkey d\nkey Down Enter\n") + c.output, "C:\\",
+                             std::string("traced-") + c.name, {{"drive", "C=" + path}, {"drive", "G=" + path}});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_EQ(mtype(image, "OUT.BAK"), "trace me");
+    const std::string out = mtype(image, "OUT.TXT");
+    EXPECT_EQ(out.find(traced) != std::string::npos, c.saved) << out;
+    if (!c.saved) {
+      EXPECT_EQ(out, "old output");
+    }
+    if (c.files.size() == 3) {
+      EXPECT_NE(mtype(image, "NEW.TXT").find(traced), std::string::npos);
+    }
+    EXPECT_EQ(platform::testing::mdir_names(image, ""), c.files);
+    EXPECT_EQ(platform::testing::fsck_problems(image), "");
+  }
+}
+
+// The store file that holds the FAT while the trace is written is refused as its output
+// (under any name), on a host folder and on an image as C:; another file in C:\TEMP
+// takes the trace, and afterwards nothing is left there but that file.
+TEST_F(FileTrace, TheStoreFileInUseIsNoOutput) {
+  const std::string into_itself = std::string(kTitle) + "||Cannot dump a file into itself!\t_Abort\t1";
+  install_deltree();
+  const std::string deltree = read_file(host + "/DOS/DELTREE.EXE");
+  write_file(run_folder->file("deltree"), deltree);
+  const ImageSpec c_image = platform::testing::make_hard_disk(run_folder->file("c.img"), 16, false);
+  platform::testing::mmd(c_image, "DOS");
+  platform::testing::mmd(c_image, "TEMP");
+  platform::testing::mcopy_in(c_image, run_folder->file("deltree"), "DOS/DELTREE.EXE");
+  struct Case {
+    const char* name;
+    const char* output;
+    std::vector<std::string> alerts;
+    bool saved;  // C:\TEMP\TRACE.TXT holds the trace
+  };
+  const Case cases[] = {
+      {"the store file", "type c:\nkey Enter\ntype temp\nkey Enter\ntype twblocks.$$$\nkey Enter\nkey Enter\n", {into_itself}, false},
+      {"the store file as H:", "type h:\nkey Enter\ntype temp\nkey Enter\ntype twblocks.$$$\nkey Enter\nkey Enter\n", {into_itself}, false},
+      {"another file beside it", "type c:\nkey Enter\ntype temp\nkey Enter\ntype trace.txt\nkey Enter\n", {}, true},
+  };
+  for (const bool on_image : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(on_image ? "image " : "host folder ") + c.name);
+      const std::string c_drive = on_image ? c_image.path : host;
+      const ProgramRun r = run("key h\nkey d\n" + choose(kFrag16) + c.output, "D:\\", std::string("store-output-") + c.name,
+                               {{"ems-pages", "2"}, {"drive", "C=" + c_drive}, {"drive", "H=" + c_drive}});
+      EXPECT_EQ(r.exit_code, 0) << r.output;
+      EXPECT_EQ(r.details("alert"), c.alerts);
+      const std::string trace = heading(kFrag16, true) + lines_text(lines_of(kFrag16, true));
+      if (on_image) {
+        EXPECT_EQ(platform::testing::mdir_names(c_image, "TEMP"),
+                  c.saved ? std::vector<std::string>{"TRACE.TXT"} : std::vector<std::string>{});
+        if (c.saved) {
+          EXPECT_EQ(mtype(c_image, "TEMP/TRACE.TXT"), trace);
+        }
+        EXPECT_EQ(platform::testing::fsck_problems(c_image), "");
+        if (c.saved) platform::testing::mdel(c_image, "TEMP/TRACE.TXT");
+      } else {
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host + "/TEMP"), {}), c.saved ? 1 : 0);
+        if (c.saved) {
+          EXPECT_EQ(read_file(host + "/TEMP/TRACE.TXT"), trace);
+        }
+        std::filesystem::remove(host + "/TEMP/TRACE.TXT");
+      }
+    }
+  }
 }
 
 TEST_F(FileTrace, StoreFailuresEndTheProgram) {

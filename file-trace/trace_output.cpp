@@ -3,6 +3,7 @@
 #include "disk/state.h"
 #include "disk/text_output.h"
 #include "file-trace/state.h"
+#include "platform/memory/memory.h"
 #include "toolbox/small_dialogs.h"
 
 namespace file_trace {
@@ -17,6 +18,11 @@ void show_trace_window(int32_t window) {
 
 void print_trace() { disk::print_text_lines(vars().trace_header, &toolbox::show_status_line); }
 
-void save_trace() { disk::save_text_lines(vars().trace_header, &toolbox::show_status_line); }
+// The traced file and the store file that holds its FAT are what the trace is made from:
+// the output may replace or move aside neither.
+void save_trace() {
+  disk::save_text_lines(vars().trace_header, &toolbox::show_status_line,
+                        {vars().trace_file_path, platform::store_file()});
+}
 
 }  // namespace file_trace

@@ -19,7 +19,8 @@ void show_trace_window(int32_t window);
 void print_trace();
 
 // The same text without the printer's bytes in the file chosen in the file selector
-// (nothing when none is chosen), after "To Disk ...".
+// (nothing when none is chosen), after "To Disk ...". The traced file (trace_file_path)
+// and the block store's file in use are refused there as the output or its backup name.
 void save_trace();
 
 }  // namespace file_trace

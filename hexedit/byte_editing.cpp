@@ -11,6 +11,7 @@
 #include "platform/vga/screen.h"
 #include "platform/bios/sound.h"
 #include "platform/runtime/texts.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/line_input.h"
 #include "toolbox/number_check.h"
 #include "toolbox/small_dialogs.h"
@@ -128,7 +129,7 @@ void confirm_discard_changes() {
   if (!vars().data_modified) return;
   toolbox::sound_alarm();
   t.alert_text = t.program_title + "||DATA has been modified!|Continue anyways?";
-  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Yes|_No");
+  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, toolbox::YesNo::kButtons);
 }
 
 void report_no_modification() {

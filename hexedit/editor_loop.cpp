@@ -5,6 +5,7 @@
 #include "hexedit/state.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/drawing.h"
 #include "toolbox/state.h"
 
@@ -16,7 +17,7 @@ void flash(const Rect& r) { toolbox::flash_button(r.x1, r.y1, r.x2, r.y2); }
 // A move by key or mouse.
 void move_window(Control control, const EditorActions& actions) {
   confirm_discard_changes();
-  if (toolbox::vars().dialog_choice == toolbox::DialogAnswer::kNo) return;
+  if (toolbox::vars().dialog_choice == toolbox::YesNo::kNo) return;
   vars().data_modified = false;
   actions.move(control);
   load_window(actions);
@@ -42,7 +43,7 @@ void load_window(const EditorActions& actions) {
 bool leave_editor(const Rect& flash_rect) {
   flash(flash_rect);
   confirm_discard_changes();
-  if (toolbox::vars().dialog_choice == toolbox::DialogAnswer::kNo) return false;
+  if (toolbox::vars().dialog_choice == toolbox::YesNo::kNo) return false;
   vars().quit_requested = true;
   vars().data_modified = false;
   return true;

@@ -10,6 +10,7 @@
 #include "platform/vga/screen.h"
 #include "platform/bios/sound.h"
 #include "platform/runtime/texts.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/drawing.h"
 #include "toolbox/output_file.h"
 #include "toolbox/state.h"
@@ -17,7 +18,12 @@
 namespace launchers {
 namespace {
 
-constexpr int32_t kDeleteAnswer = 1;
+// The question what becomes of the archive after Extract and SFX, with its answers.
+struct OriginalMenu {
+  static constexpr std::string_view kItems = "Original|_Delete|_Retain";
+  static constexpr int32_t kDelete = toolbox::menu_item_number(kItems, "Delete");
+};
+
 constexpr int kNamesMaxLength = 60;
 constexpr int kNamesAttribute = 7;  // black on light grey
 
@@ -48,6 +54,10 @@ std::string archive_to_add_to(const std::string& file) {
   if (ends_with(platform::to_upper_437(file), ".EXE")) return file;
   return toolbox::with_extension(file, vars().archive_type);
 }
+
+// The chosen file with the archive type as its extension (C:\DATA\ARCH.OLD gives
+// C:\DATA\ARCH.ZIP, a chosen directory's path + "*.*" gives path + "*.ZIP").
+std::string archive_of_type(const std::string& file) { return toolbox::with_extension(file, vars().archive_type); }
 
 // Where Extract and SFX write: a chosen directory (its path + "*.*") without the mask.
 std::string destination_of(const std::string& file) {
@@ -87,13 +97,15 @@ void add_to_archive() {
 void extract_archive() {
   if (!tool_exists()) return;
   auto& v = vars();
-  if (!select_file_by_mode(from_title(), archive_mask(), "", kMustExist)) return;
-  const std::string archive = toolbox::with_extension(v.current_file, v.archive_type);
-  const int32_t delete_answer = popup_menu_at_mouse("Original|_Delete|_Retain");
+  // The archive always has the archive type as its extension; it is that file which must
+  // exist, is extracted and, on "Delete", deleted.
+  if (!select_file_by_mode(from_title(), archive_mask(), "", kMustExist, &archive_of_type)) return;
+  const std::string archive = v.current_file;
+  const int32_t delete_answer = popup_menu_at_mouse(std::string(OriginalMenu::kItems));
   if (!select_file_by_mode(to_title(), "*.*", "", kMustNotExist)) return;
   run_tool(v.zip_options + archive + " " + destination_of(v.current_file));
   // run_tool returns only after a successful run, so a failed one never costs the archive.
-  if (delete_answer == kDeleteAnswer) platform::delete_file(archive);
+  if (delete_answer == OriginalMenu::kDelete) platform::delete_file(archive);
 }
 
 void list_or_test_archive() {

@@ -10,7 +10,8 @@ namespace launchers {
 // Add, Move, Update: zip_options + archive + " " + sources.
 void add_to_archive();
 // Extract, SFX: zip_options + archive + " " + destination; the archive deleted after a
-// successful run when "Delete" was answered.
+// successful run when "Delete" was answered. The archive is the chosen file with the
+// archive type as its extension, and it is that file which must exist.
 void extract_archive();
 // List, Test: zip_options + archive.
 void list_or_test_archive();

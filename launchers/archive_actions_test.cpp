@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,71 @@ TEST(ArchiveActions, CommandLinesOfEveryAction) {
     EXPECT_EQ(machine.tool_calls(), std::vector<std::string>{call});
     EXPECT_EQ(machine.c_file("IN/DATA.ZIP") != "-", c.archive_kept);
     EXPECT_EQ(run.count("bell"), 0);
+  }
+}
+
+// Extract forces the archive type onto the chosen name: the file that must exist is the
+// one the tool gets and the one deleted, never another beside the file chosen. On the host
+// folder C:\IN and on the floppy A:, which hold ARCH.OLD and, in some cases, ARCH.ZIP.
+TEST(ArchiveActions, ExtractChecksHandsAndDeletesOneArchive) {
+  struct Case {
+    const char* name;
+    bool zip_there;        // ARCH.ZIP beside ARCH.OLD
+    const char* choice;    // the keys after the archive's name
+    const char* tail;      // the tool's command tail after its options; "" none ran
+    bool zip_kept;
+  };
+  const Case cases[] = {
+      // No ARCH.ZIP: choosing ARCH.OLD is choosing a missing archive; Esc gives up.
+      {"missing-given-up", false, "shot missing\nkey Esc\n", "", false},
+      // Retry, then the real archive.
+      {"missing-retried", false, "key Enter\ntype data.zip\nkey Enter\ntype d\n", "DATA.ZIP", false},
+      // ARCH.ZIP there: it is extracted and, on Delete, deleted; ARCH.OLD stays.
+      {"forced-name-deleted", true, "type d\n", "ARCH.ZIP", false},
+      {"forced-name-retained", true, "type r\n", "ARCH.ZIP", true},
+  };
+  const std::string missing = "Run ZIP v2.0||File does NOT exist\tRetry|Abort\t";
+  for (const bool on_floppy : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string where = on_floppy ? "floppy-" : "host-";
+      SCOPED_TRACE(where + c.name);
+      LauncherMachine machine;
+      const std::string dir = on_floppy ? "A:\\" : "C:\\IN\\";
+      const std::string to_archive = on_floppy ? "type a:\nkey Enter\n" : kToIn;
+      // The destination: the floppy's root, or C:\OUT.
+      const std::string to_destination = on_floppy ? "key Enter\n" : kOutFolder;
+      const std::string destination = on_floppy ? "A:\\" : "C:\\OUT\\";
+      const auto put = [&](const std::string& name, const std::string& bytes) {
+        if (!on_floppy) return machine.write_c_file("IN/" + name, bytes);
+        platform::testing::write_file(machine.c_host_path(name), bytes);
+        platform::testing::mcopy_in(machine.floppy(), machine.c_host_path(name), name);
+      };
+      const auto file = [&](const std::string& name) {
+        if (!on_floppy) return machine.c_file("IN/" + name);
+        const auto names = platform::testing::mdir_names(machine.floppy(), "");
+        if (std::find(names.begin(), names.end(), name) == names.end()) return std::string("-");
+        return platform::testing::mtype(machine.floppy(), name);
+      };
+      put("ARCH.OLD", "old archive");
+      put("DATA.ZIP", "archive");
+      if (c.zip_there) put("ARCH.ZIP", "zip archive");
+      const std::string tail = c.tail;
+      const auto run = machine.run("run-zip", "type e\n" + to_archive + "type arch.old\nkey Enter\n" + c.choice +
+                                                  (tail.empty() ? "" : to_destination + "key Space\n"),
+                                   "run-zip/extract-" + where + c.name);
+      EXPECT_EQ(run.exit_code, 0) << run.output;
+      EXPECT_EQ(run.details("exec"),
+                testing::one_or_none(tail.empty() ? "" : "c:\\tools\\pkunzip.exe -d " + dir + tail + " " + destination));
+      EXPECT_EQ(run.details("alert"), c.zip_there ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{missing + (tail.empty() ? "0" : "1")});
+      EXPECT_EQ(file("ARCH.OLD"), "old archive");
+      EXPECT_EQ(file("ARCH.ZIP"), c.zip_kept ? "zip archive" : "-");
+      // The archive handed to the tool after a retry is the one deleted.
+      EXPECT_EQ(file("DATA.ZIP"), tail == "DATA.ZIP" ? "-" : "archive");
+      if (on_floppy) {
+        EXPECT_EQ(platform::testing::fsck_problems(machine.floppy()), "");
+      }
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/exec/exec.h"
 #include "platform/vga/screen.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/drawing.h"
 #include "toolbox/drive_panel.h"
 #include "toolbox/frame.h"
@@ -35,8 +36,8 @@ std::string drive_letter() { return toolbox::drive_letter_text(toolbox::vars().c
 bool disk_inserted() {
   auto& t = toolbox::vars();
   t.alert_text = t.program_title + "||Insert a disk in Drive " + drive_letter() + "!";
-  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Cont|_Abort");
-  return t.dialog_choice != toolbox::DialogAnswer::kAbort;
+  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, toolbox::ContAbort::kButtons);
+  return t.dialog_choice != toolbox::ContAbort::kAbort;
 }
 
 // The label field at the foot of the screen; Esc only clears it, Enter ends it.

@@ -17,6 +17,7 @@
 #include "platform/bios/mouse.h"
 #include "platform/vga/screen.h"
 #include "platform/bios/sound.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/frame.h"
 #include "toolbox/output_file.h"
 #include "toolbox/small_dialogs.h"
@@ -27,7 +28,14 @@ namespace {
 
 constexpr int32_t kMenuMaxX = 550, kMenuMaxY = 250;
 constexpr int kEchoAttribute = 14, kPromptAttribute = 4;
-constexpr int kListAction = 6;
+
+// The action menu, its items in the order of kActions, and the question that List asks.
+constexpr std::string_view kActionMenu = "ZIP|_Add|_Move|_Update|_Extract|_Delete|_List|_Test|_SFX";
+constexpr int32_t kListAction = toolbox::menu_item_number(kActionMenu, "List");
+struct PathsMenu {
+  static constexpr std::string_view kItems = "Paths|_Include|_Omit";
+  static constexpr int32_t kInclude = toolbox::menu_item_number(kItems, "Include");
+};
 
 struct ArchiveAction {
   std::string_view zip_options;
@@ -47,6 +55,7 @@ constexpr std::array<ArchiveAction, 8> kActions = {{
     {"-t ", kPkunzip, "TEST", &list_or_test_archive},
     {"", kZip2exe, "SFX", &extract_archive},
 }};
+static_assert(kActions[kListAction - 1].action_name == "LIST");
 
 void read_tool_paths() {
   vars().tool_paths = {};
@@ -55,12 +64,12 @@ void read_tool_paths() {
 
 // List shows the stored paths ("Include") or only the names.
 std::string list_options() {
-  return popup_menu_at_mouse("Paths|_Include|_Omit") == 1 ? "-vtm " : "-vbm ";
+  return popup_menu_at_mouse(std::string(PathsMenu::kItems)) == PathsMenu::kInclude ? "-vtm " : "-vbm ";
 }
 
 // The frame's job: the action menu and the chosen action.
 void choose_archive_action() {
-  const int32_t answer = popup_menu_at_mouse("ZIP|_Add|_Move|_Update|_Extract|_Delete|_List|_Test|_SFX");
+  const int32_t answer = popup_menu_at_mouse(std::string(kActionMenu));
   if (answer < 1 || answer > static_cast<int32_t>(kActions.size())) {
     platform::bell();
     return;
@@ -82,8 +91,8 @@ Verdict judge_missing_file() {
   auto& t = toolbox::vars();
   platform::bell();
   t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.program_title + "||File does NOT exist", 1,
-                                        "Retry|Abort");
-  return t.dialog_choice == toolbox::DialogAnswer::kRetry ? Verdict::kChooseAgain : Verdict::kGiveUp;
+                                        toolbox::RetryAbort::kButtons);
+  return t.dialog_choice == toolbox::RetryAbort::kRetry ? Verdict::kChooseAgain : Verdict::kGiveUp;
 }
 
 // The chosen file exists where a new one is wanted: Retry, Backup (the file is moved
@@ -92,11 +101,11 @@ Verdict judge_existing_file(const std::string& file) {
   auto& t = toolbox::vars();
   platform::bell();
   t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.program_title + "||File already exist!", 1,
-                                        "Retry|Backup|Abort");
+                                        toolbox::RetryBackupAbort::kButtons);
   switch (t.dialog_choice) {
-    case toolbox::DialogAnswer::kRetry: return Verdict::kChooseAgain;
-    case toolbox::DialogAnswer::kBackup: return toolbox::move_to_backup(file) ? Verdict::kTake : Verdict::kGiveUp;
-    default: return Verdict::kGiveUp;
+    case toolbox::RetryBackupAbort::kRetry: return Verdict::kChooseAgain;
+    case toolbox::RetryBackupAbort::kBackup: return toolbox::move_to_backup(file) ? Verdict::kTake : Verdict::kGiveUp;
+    default: return Verdict::kGiveUp;  // Abort, Esc
   }
 }
 
@@ -128,16 +137,16 @@ int32_t popup_menu_at_mouse(const std::string& item_list) {
 }
 
 bool select_file_by_mode(const std::string& title, const std::string& mask, const std::string& proposed_name,
-                         int32_t mode) {
+                         int32_t mode, std::string (*taken_as)(const std::string&)) {
   auto& v = vars();
   const std::string remembered = v.current_file;
   for (;;) {
     v.current_file = platform::file_selector(title, mask, proposed_name);
     if (v.current_file.empty()) break;  // Cancel or Esc
-    if (v.current_file.back() == '\\') {  // a directory: the name field was left empty
-      v.current_file += "*.*";
-      return true;
-    }
+    const bool directory = v.current_file.back() == '\\';  // the name field was left empty
+    if (directory) v.current_file += "*.*";
+    if (taken_as) v.current_file = taken_as(v.current_file);
+    if (directory) return true;
     const Verdict verdict = judge_file(v.current_file, mode);
     if (verdict == Verdict::kTake) return true;
     if (verdict == Verdict::kGiveUp) break;

@@ -27,9 +27,11 @@ enum SelectMode : int32_t {
 // The file selector with the title and the mask (the selector's own directory); the
 // path goes to current_file. A chosen directory (empty name field) gives its path +
 // "*.*" and TRUE whatever the mode. FALSE after Cancel, Esc or Abort, current_file then
-// as it was before.
+// as it was before. `taken_as`, when given, turns the name chosen into the name the
+// caller will use (the archive with its extension forced): that name is the one judged
+// by the mode and left in current_file, so that the file checked is the file used.
 bool select_file_by_mode(const std::string& title, const std::string& mask, const std::string& proposed_name,
-                         int32_t mode);
+                         int32_t mode, std::string (*taken_as)(const std::string&) = nullptr);
 
 // Starts tool_path with the command tail on the text screen, the path and the tail
 // echoed above its output, then waits for a key or a mouse button. Returns only when the

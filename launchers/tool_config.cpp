@@ -4,6 +4,7 @@
 #include "platform/dos/dos.h"
 #include "platform/runtime/errors.h"
 #include "platform/bios/sound.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 
@@ -31,8 +32,8 @@ bool use_default_paths() {
   toolbox::sound_alarm();
   t.dialog_choice = platform::alert_box(platform::kIconQuestion,
                                         t.program_title + "||Use Default (all in DOS dir)|or exit program?", 1,
-                                        "_Default|_Abort");
-  return t.dialog_choice == toolbox::DialogAnswer::kDefault;
+                                        toolbox::DefaultAbort::kButtons);
+  return t.dialog_choice == toolbox::DefaultAbort::kDefault;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/memory/memory.h"
 #include "platform/bios/sound.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 
@@ -37,8 +38,8 @@ void write_memory_window() {
   auto& e = hexedit::vars();
   toolbox::sound_alarm();
   t.alert_text = t.program_title + "||Write Memory ...Be Careful!|This can be disasterous.";
-  t.dialog_choice = platform::alert_box(platform::kIconStop, t.alert_text, 1, "_Cont|_Abort");
-  if (t.dialog_choice != toolbox::DialogAnswer::kCont) {
+  t.dialog_choice = platform::alert_box(platform::kIconStop, t.alert_text, 1, toolbox::ContAbort::kButtons);
+  if (t.dialog_choice != toolbox::ContAbort::kCont) {
     platform::bell();
     return;
   }

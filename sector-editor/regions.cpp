@@ -6,6 +6,7 @@
 #include "platform/bios/sound.h"
 #include "sector-editor/sector_buffer.h"
 #include "sector-editor/state.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 
@@ -42,8 +43,8 @@ void write_sector() {
   toolbox::sound_alarm();
   t.alert_text = t.program_title + "||Write Sector " + std::to_string(e.current_sector) +
                  " ... |Be Careful! This is permanent.";
-  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Cont|_Abort");
-  if (t.dialog_choice != toolbox::DialogAnswer::kCont) {
+  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, toolbox::ContAbort::kButtons);
+  if (t.dialog_choice != toolbox::ContAbort::kCont) {
     platform::bell();
     return;
   }

@@ -13,6 +13,7 @@
 #include "sector-editor/editor.h"
 #include "sector-editor/sector_buffer.h"
 #include "sector-editor/state.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/drive_panel.h"
 #include "toolbox/line_input.h"
 #include "toolbox/number_check.h"
@@ -52,8 +53,8 @@ bool choose_sector_drive() {
   vars().drive_kind = toolbox::get_drive_kind();
   if (vars().drive_kind != "removeable") return true;
   t.alert_text = t.program_title + "||Insert a disk in Drive " + drive_letter() + "!";
-  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Cont|_Abort");
-  return t.dialog_choice != toolbox::DialogAnswer::kAbort;
+  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, toolbox::ContAbort::kButtons);
+  return t.dialog_choice != toolbox::ContAbort::kAbort;
 }
 
 bool read_drive_layout() {

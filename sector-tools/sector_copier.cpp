@@ -14,6 +14,7 @@
 #include "platform/runtime/strings.h"
 #include "sector-tools/sector_range.h"
 #include "sector-tools/state.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/drive_panel.h"
 #include "toolbox/line_input.h"
 #include "toolbox/number_check.h"
@@ -55,8 +56,8 @@ bool confirm(const std::string& message) {
   auto& t = toolbox::vars();
   toolbox::sound_alarm();
   t.alert_text = t.program_title + "||" + message;
-  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Cont|_Abort");
-  return t.dialog_choice == toolbox::DialogAnswer::kCont;
+  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, toolbox::ContAbort::kButtons);
+  return t.dialog_choice == toolbox::ContAbort::kCont;
 }
 
 bool choose_source_range() {

@@ -10,6 +10,7 @@
 #include "platform/vga/screen.h"
 #include "sector-tools/sector_range.h"
 #include "sector-tools/state.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/drive_panel.h"
 #include "toolbox/number_check.h"
 #include "toolbox/small_dialogs.h"
@@ -18,7 +19,6 @@
 namespace sector_tools {
 namespace {
 
-constexpr int32_t kClear = 1, kZero = 2;
 constexpr uint8_t kClearByte = 0xF6, kZeroByte = 0x00;
 
 // The Clear/Zero/Abort question; FALSE for Abort or Esc, else fill_byte and
@@ -30,11 +30,11 @@ bool choose_fill_byte() {
   toolbox::sound_alarm();
   t.alert_text = t.program_title + "||from sector " + std::to_string(s.start_sector) + " to " +
                  std::to_string(s.end_sector) + "?  ";
-  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, "_Clear|_Zero|_Abort");
-  if (t.dialog_choice == kClear) {
+  t.dialog_choice = platform::alert_box(platform::kIconQuestion, t.alert_text, 1, toolbox::ClearZeroAbort::kButtons);
+  if (t.dialog_choice == toolbox::ClearZeroAbort::kClear) {
     disk::vars().fill_byte = kClearByte;
     s.wipe_action_text = "Clearing";
-  } else if (t.dialog_choice == kZero) {
+  } else if (t.dialog_choice == toolbox::ClearZeroAbort::kZero) {
     disk::vars().fill_byte = kZeroByte;
     s.wipe_action_text = "Zeroing";
   } else {

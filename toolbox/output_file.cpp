@@ -1,36 +1,41 @@
 #include "toolbox/output_file.h"
 
+#include <algorithm>
+
 #include "platform/dialogs/dialogs.h"
 #include "platform/dos/dos.h"
 #include "platform/runtime/errors.h"
 #include "platform/bios/sound.h"
 #include "platform/runtime/texts.h"
+#include "toolbox/alert_buttons.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 
 namespace toolbox {
 namespace {
 
-constexpr int kReplace = 1, kBackup = 2, kAbort = 3;
-
 bool same_name(const std::string& a, const std::string& b) {
   return platform::to_upper_437(a) == platform::to_upper_437(b);
 }
 
-// Whether `name` reaches the file the output is made from, under any name or drive letter.
-bool is_source(const std::string& name, const std::string& source) {
-  return !source.empty() && (same_name(name, source) || platform::same_file(name, source));
+// Whether `name` reaches a file the output is made from, under any name or drive letter.
+bool is_source(const std::string& name, const std::vector<std::string>& sources) {
+  return std::any_of(sources.begin(), sources.end(), [&](const std::string& source) {
+    return !source.empty() && (same_name(name, source) || platform::same_file(name, source));
+  });
 }
 
 // Whether `name` is the host file holding the image of a drive the program reads: the
-// drive of `source`, and the drive in current_drive_letter.
-bool is_image_being_read(const std::string& name, const std::string& source) {
+// drive of each source, and the drive in current_drive_letter.
+bool is_image_being_read(const std::string& name, const std::vector<std::string>& sources) {
   const int32_t letter = vars().current_drive_letter;
   if (letter != 0 && platform::is_image_of_drive(name, drive_number_of(letter))) return true;
-  if (source.empty()) return false;
-  const bool lettered = source.size() >= 2 && source[1] == ':';
-  const int drive = lettered ? platform::drive_number(platform::to_upper_437(source.substr(0, 1))[0]) : 0;
-  return platform::is_image_of_drive(name, drive);
+  return std::any_of(sources.begin(), sources.end(), [&](const std::string& source) {
+    if (source.empty()) return false;
+    const bool lettered = source.size() >= 2 && source[1] == ':';
+    const int drive = lettered ? platform::drive_number(platform::to_upper_437(source.substr(0, 1))[0]) : 0;
+    return platform::is_image_of_drive(name, drive);
+  });
 }
 
 // The bell and a stop alert with "_Abort"; always FALSE.
@@ -42,7 +47,7 @@ bool refuse(const std::string& message) {
   return false;
 }
 
-bool ask(const std::string& title, const std::string& source = {}) {
+bool ask(const std::string& title, const std::vector<std::string>& sources = {}) {
   auto& v = vars();
   sound_alarm();
   v.output_file = platform::file_selector(title, v.current_path + "*.*", "");
@@ -50,21 +55,23 @@ bool ask(const std::string& title, const std::string& source = {}) {
     platform::bell();
     return false;
   }
-  if (is_source(v.output_file, source)) return refuse("Cannot dump a file into itself!");
-  if (is_image_being_read(v.output_file, source)) return refuse("Cannot dump a file into itself!");
+  if (is_source(v.output_file, sources) || is_image_being_read(v.output_file, sources)) {
+    return refuse("Cannot dump a file into itself!");
+  }
   if (!platform::file_exists(v.output_file)) return true;
   platform::bell();
   v.alert_text = v.program_title + "||File already exists! ";
-  v.dialog_choice = platform::alert_box(platform::kIconQuestion, v.alert_text, 1, "_Replace|_Backup|_Abort");
+  v.dialog_choice = platform::alert_box(platform::kIconQuestion, v.alert_text, 1, ReplaceBackupAbort::kButtons);
   switch (v.dialog_choice) {
-    case kAbort:
+    case ReplaceBackupAbort::kAbort:
       platform::bell();
       return false;
-    case kBackup:
+    case ReplaceBackupAbort::kBackup:
       // Deleting "the older backup" would delete the source.
-      if (is_source(backup_name(v.output_file), source)) return refuse("Cannot back up over|the file being dumped!");
+      if (is_source(backup_name(v.output_file), sources)) return refuse("Cannot back up over|the file being dumped!");
       return move_to_backup(v.output_file);
-    case kReplace:
+    case ReplaceBackupAbort::kReplace:
+    case kEscAnswer:
     default:
       return true;
   }
@@ -94,6 +101,6 @@ bool move_to_backup(const std::string& file) {
 
 bool ask_output_file(std::string subtitle) { return ask(vars().program_title + " - " + subtitle); }
 
-bool ask_output_file_plain(const std::string& source) { return ask(vars().program_title, source); }
+bool ask_output_file_plain(const std::vector<std::string>& sources) { return ask(vars().program_title, sources); }
 
 }  // namespace toolbox

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace toolbox {
 
@@ -16,12 +17,13 @@ namespace toolbox {
 // current_drive_letter, and the source's drive below) is refused with a stop alert
 // before any question, as the source is.
 bool ask_output_file(std::string subtitle);
-// The same with the title program_title alone. `source`, when given, is the file that the
-// output is made from, recognised under any name or drive letter that reaches it: choosing
-// it is refused with a stop alert before any question, so that it is neither emptied nor
-// moved aside, and so is Backup when the backup name reaches it (the older backup is
-// deleted); the result is then FALSE and nothing on disk has changed.
-bool ask_output_file_plain(const std::string& source = {});
+// The same with the title program_title alone. `sources` are the files that the output is
+// made from (the file being read, a store file the program keeps its data in; "" entries
+// count for nothing), each recognised under any name or drive letter that reaches it:
+// choosing one is refused with a stop alert before any question, so that it is neither
+// emptied nor moved aside, and so is Backup when the backup name reaches one (the older
+// backup is deleted); the result is then FALSE and nothing on disk has changed.
+bool ask_output_file_plain(const std::vector<std::string>& sources = {});
 
 // The file with the extension of its file name replaced by `extension`, or "." and
 // `extension` added when the file name has none; dots in the directories do not count

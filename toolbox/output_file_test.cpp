@@ -207,7 +207,7 @@ TEST_F(OutputFile, TheSourceFileIsRefusedBeforeAnyQuestion) {
     SCOPED_TRACE(c.script);
     write_host_files();
     auto m = machine(c.script);
-    EXPECT_EQ(ask_output_file_plain("C:\\DUMPS\\OUT.TXT"), c.result);
+    EXPECT_EQ(ask_output_file_plain({"C:\\DUMPS\\OUT.TXT"}), c.result);
     EXPECT_EQ(record_details("alert"), c.alerts);
     EXPECT_EQ(host("c/DUMPS/OUT.TXT"), "old dump");
     EXPECT_EQ(host("c/DUMPS/OUT.BAK"), "older dump");
@@ -244,7 +244,7 @@ TEST_F(OutputFile, NoAnswerLosesTheSourceUnderAnyName) {
     write_host_files();
     make_floppy();
     auto m = machine(c.script);
-    EXPECT_EQ(ask_output_file_plain(c.source), c.result);
+    EXPECT_EQ(ask_output_file_plain({c.source}), c.result);
     EXPECT_EQ(record_details("alert"), c.alerts);
     m.reset();
     EXPECT_EQ(host("c/DUMPS/OUT.TXT"), "old dump");

@@ -57,7 +57,7 @@ struct ProgramVars {
   std::string input_key;                 // last key: "", one character, or 0 and a scan code
 
   // --- Dialog results --------------------------------------------------------------------
-  int32_t dialog_choice = 0;             // result of the last pop-up or alert
+  int32_t dialog_choice = 0;             // result of the last pop-up or alert (alert_buttons.h)
   std::string alert_text;                // the last alert text built
   int32_t accepted_number = 0;           // value of the last text that passed the number test
   std::string output_file;               // the file chosen for output, "" after a cancel
@@ -82,15 +82,6 @@ struct OutputDevice {
 // The values of input_mode: what the line input accepts.
 struct InputMode {
   static constexpr int32_t kPrintable = 1, kDecimalDigits = 2, kHexDigits = 3, kAny = 4;
-};
-
-// The answers an alert leaves in dialog_choice: its buttons numbered from 1, 0 after Esc.
-struct DialogAnswer {
-  static constexpr int32_t kEsc = 0;
-  static constexpr int32_t kCont = 1, kAbort = 2;  // "_Cont|_Abort"
-  static constexpr int32_t kYes = 1, kNo = 2;      // "_Yes|_No"
-  static constexpr int32_t kRetry = 1, kBackup = 2;  // "Retry|Abort", "Retry|Backup|Abort"
-  static constexpr int32_t kDefault = 1;           // "_Default|_Abort"
 };
 
 // The drive_number (1 = A:, the machine's numbering) of a drive letter's character code

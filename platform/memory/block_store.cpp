@@ -55,32 +55,45 @@ bool name_taken(const std::string& name) {
   return find_first(name, kReadOnly | kHidden | kSystem | kDirectory, entry) == 0;
 }
 
-// The name of a new store file in the directory: TWBLOCKS.$$$, or, when an entry of that
-// name is already there (a file left behind, or one of the user's), the first of
-// TWBLOCKS.$01 to TWBLOCKS.$99 that does not exist. Error 36 when all of them do.
-std::string new_store_file_in(std::string_view directory) {
-  const std::string name = directory_prefix(directory) + std::string(kStoreFileName);
-  if (!name_taken(name)) return name;
-  for (int n = 1; n <= 99; ++n) {
-    const std::string other = name.substr(0, name.size() - 2) + static_cast<char>('0' + n / 10) +
-                              static_cast<char>('0' + n % 10);
-    if (!name_taken(other)) return other;
-  }
-  raise_error(error::kStoreDirectory);
+// The n-th name the store file may take in the directory: TWBLOCKS.$$$ for 0, then
+// TWBLOCKS.$01 to TWBLOCKS.$99.
+std::string store_file_name(const std::string& prefix, int n) {
+  std::string name = prefix + std::string(kStoreFileName);
+  if (n == 0) return name;
+  name.resize(name.size() - 2);
+  return name + static_cast<char>('0' + n / 10) + static_cast<char>('0' + n % 10);
 }
 
-// Creates the store file and keeps it open for reading and writing.
-int open_store_file(const std::string& name) {
-  const int channel = free_channel();
+// Creates the store file under `name` and keeps it open for reading and writing on
+// `channel`; the DOS error code when it cannot be created.
+int try_open_store_file(int channel, const std::string& name) {
   try {
     open_channel(channel, 'o', name);
     close_channel(channel);
     open_channel(channel, 'u', name);
-  } catch (const UnhandledError&) {
+  } catch (const UnhandledError& e) {
     if (channel_open(channel)) close_channel(channel);
-    raise_error(error::kStoreDirectory);
+    return -e.number();
   }
-  return channel;
+  return 0;
+}
+
+// Creates a new store file in the directory, kept open for reading and writing, and gives
+// its channel and name: TWBLOCKS.$$$, or, when an entry already has that name (a file left
+// behind, one of the user's, or one the drive does not serve, such as a FIFO, whose name
+// cannot be made anew), the first of TWBLOCKS.$01 to TWBLOCKS.$99 that is free. Error 36
+// when all of them are taken or the directory cannot take a file.
+int open_new_store_file(std::string_view directory, std::string& name) {
+  const int channel = free_channel();
+  const std::string prefix = directory_prefix(directory);
+  for (int n = 0; n <= 99; ++n) {
+    name = store_file_name(prefix, n);
+    if (name_taken(name)) continue;
+    const int result = try_open_store_file(channel, name);
+    if (result == 0) return channel;
+    if (result != dos::code::kAccessDenied) break;  // the name is taken by what no search finds
+  }
+  raise_error(error::kStoreDirectory);
 }
 
 void forget_fetched_block() {
@@ -135,8 +148,8 @@ void name_store_directory(std::string_view directory) {
   for (const auto& block : s.blocks)
     if (block.in_file) raise_error(error::kBadFunctionCall);  // the blocks stay in their file
   memory::close_store_file();
-  const std::string name = memory::new_store_file_in(directory);
-  s.store_channel = memory::open_store_file(name);
+  std::string name;
+  s.store_channel = memory::open_new_store_file(directory, name);
   s.store_file_name = name;
   s.store_directory = memory::directory_prefix(directory);
   s.store_file_end = 0;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -178,6 +179,26 @@ TEST_F(StoreDirectory, AnExistingFileOfTheNameIsLeftAlone) {
   }
   EXPECT_EQ(testing::mtype(image, "TEMP/TWBLOCKS.$$$"), "on the image");
   EXPECT_EQ(testing::fsck_problems(image), "");
+}
+
+// Entries the host drive does not serve keep their names all the same: a FIFO (which
+// would block whoever opened it) and a link that leads out of the folder are passed over,
+// and neither they nor what the link leads to are touched.
+TEST_F(StoreDirectory, EntriesTheDriveDoesNotServeCountAsTaken) {
+  ASSERT_EQ(::mkfifo(folder.file("c/TEMP/TWBLOCKS.$$$").c_str(), 0644), 0);
+  testing::write_file(folder.file("outside"), "outside the folder");
+  std::filesystem::create_symlink(folder.file("outside"), folder.file("c/TEMP/twblocks.$01"));
+  {
+    testing::Session session("", drives());
+    name_store_directory("c:\\temp\\");
+    EXPECT_EQ(store_file(), "c:\\temp\\TWBLOCKS.$02");
+    store_fat_blocks();
+    EXPECT_EQ(fetch_block(-1), std::string(16384, '1'));
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(folder.file("c/TEMP/TWBLOCKS.$$$")));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.file("c/TEMP/twblocks.$01")));
+  EXPECT_EQ(testing::read_file(folder.file("outside")), "outside the folder");
+  EXPECT_EQ(std::filesystem::file_size(folder.file("c/TEMP/TWBLOCKS.$02")), 36864u);
 }
 
 TEST_F(StoreDirectory, MissingOrUnwritableDirectoryIsError36) {

@@ -78,8 +78,9 @@ int free_ems_pages();
 // Names the store directory ("c:\temp\", the final "\" optional) and creates the store
 // file TWBLOCKS.$$$ there at once, kept open on the highest free channel number (99
 // down) until the machine stops; the file stays behind for the program to remove. A
-// file or directory of that name already there is left alone: the store file is then the
-// first of TWBLOCKS.$01 to TWBLOCKS.$99 that does not exist (store_file names it). Error
+// file or directory of that name already there, or any entry the drive does not serve (a
+// FIFO in a host folder), is left alone: the store file is then the first of TWBLOCKS.$01
+// to TWBLOCKS.$99 that no entry has taken (store_file names it). Error
 // 36 when the directory is missing or cannot be written, or all those names are taken;
 // naming the same directory again changes nothing, naming another while blocks lie in
 // the file is error 5.
