@@ -232,6 +232,17 @@ TEST_F(CommandLines, HelpAndFaultsComeBeforeAnyWindow) {
   EXPECT_EQ(result.output, "tarnwel: --current E:\\: names no drive of this machine\n");
 }
 
+// What the window library says about a failed window may quote the environment: its
+// control bytes are escaped as in every other error line.
+TEST_F(CommandLines, WindowFailureLineEscapesControlBytes) {
+  const auto result = run_command("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=" + quote("x\x1b[2Jy") +
+                                  " timeout 20 " + quote(std::string(TARNWEL_BINARY_DIR) + "/bin/drive-info"));
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(result.output.starts_with("tarnwel: no window can be opened (")) << result.output;
+  EXPECT_NE(result.output.find("x\\x1b[2Jy"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << result.output;
+}
+
 // --help shows every declared option, each once, with the form of its value and its
 // whole meaning (wrapped over lines), and nothing else.
 TEST_F(CommandLines, HelpListsEveryDeclaredOption) {

@@ -81,7 +81,7 @@ int run_program(int argc, char** argv, void (*body)()) {
     std::cerr << "tarnwel: " << escape_control_bytes(e.what()) << std::endl;
     return 2;
   } catch (const std::runtime_error& e) {
-    std::cerr << "tarnwel: no window can be opened (" << e.what()
+    std::cerr << "tarnwel: no window can be opened (" << escape_control_bytes(e.what())
               << "); run headless with --script FILE" << std::endl;
     return 2;
   }
