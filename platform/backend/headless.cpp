@@ -126,15 +126,15 @@ class HeadlessBackend final : public Backend {
   int mouse_only_reads_ = 0;
 };
 
-// The steps that take numbers and a button, with their form for a refusal.
-struct PointerStep {
+// The steps that take numbers (some a button after them), with their form for a refusal.
+struct NumberedStep {
   std::string_view verb;
   size_t numbers;  // whole decimal numbers first
   bool button;     // then "left" or "right", which may be left out
   std::string_view form;
 };
 
-constexpr PointerStep kPointerSteps[] = {
+constexpr NumberedStep kNumberedSteps[] = {
     {"move", 2, false, "move X Y"},
     {"press", 0, true, "press [left|right]"},
     {"release", 0, true, "release [left|right]"},
@@ -211,7 +211,7 @@ void add_key_steps(const ScriptLine& line, std::deque<Atom>& atoms) {
 }
 
 // A pointer step or a wait; `held` is the buttons that press steps hold down.
-void add_pointer_step(const ScriptLine& line, const PointerStep& step, int& held, std::deque<Atom>& atoms) {
+void add_numbered_step(const ScriptLine& line, const NumberedStep& step, int& held, std::deque<Atom>& atoms) {
   const auto words = line.rest();
   if (words.size() != step.numbers && !(step.button && words.size() == step.numbers + 1))
     throw line.bad("wants " + std::string(step.form));
@@ -250,15 +250,15 @@ std::deque<Atom> parse_script(const std::string& script) {
     const ScriptLine line(text, number);
     if (line.blank()) continue;
     const std::string& verb = line.verb();
-    const auto pointer = std::find_if(std::begin(kPointerSteps), std::end(kPointerSteps),
-                                      [&](const PointerStep& step) { return step.verb == verb; });
+    const auto numbered = std::find_if(std::begin(kNumberedSteps), std::end(kNumberedSteps),
+                                       [&](const NumberedStep& step) { return step.verb == verb; });
     if (verb == "key") {
       add_key_steps(line, atoms);
     } else if (verb == "type") {
       for (const char c : line.text_after_verb())
         atoms.push_back(atom_of(Atom::kKey, key_word_for_char(static_cast<unsigned char>(c))));
-    } else if (pointer != std::end(kPointerSteps)) {
-      add_pointer_step(line, *pointer, held, atoms);
+    } else if (numbered != std::end(kNumberedSteps)) {
+      add_numbered_step(line, *numbered, held, atoms);
     } else if (verb == "shot") {
       if (line.rest().size() != 1) throw line.bad("wants shot NAME");
       if (!shot_name_inside(line.rest()[0]))
