@@ -273,6 +273,13 @@ TEST_F(CommandLines, HelpListsEveryDeclaredOption) {
                           words(rule.meaning));
   for (auto& entry : listed) entry.second = words(entry.second);
   EXPECT_EQ(listed, declared);
+  // The README's table of options names each of them too.
+  const std::string readme = testing::read_file(std::string(TARNWEL_SOURCE_DIR) + "/README.md");
+  for (const OptionRule& rule : declared_options()) {
+    const std::string name = "`" + std::string(rule.name) + (rule.value ? " " : "`");
+    EXPECT_TRUE(readme.find("\n| " + name) != std::string::npos || readme.find(", " + name) != std::string::npos)
+        << rule.name;
+  }
 }
 
 // An image or folder that exists but cannot be read is reported as such, not as missing.

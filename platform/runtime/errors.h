@@ -46,7 +46,7 @@ struct ScriptExhausted {};
 // The exit code a headless run ends with when its script runs out.
 inline constexpr int kScriptExhaustedExitCode = 120;
 
-// A headless script's shot (or the final screen of --final-shot) could not be written.
+// A headless script's shot could not be written: the run ends there.
 struct ShotNotWritten {
   std::string path;
 };
