@@ -1,8 +1,11 @@
 #include "platform/backend/headless.h"
 
+#include <algorithm>
+#include <charconv>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "platform/backend/png.h"
 #include "platform/runtime/errors.h"
 #include "platform/bios/keyboard.h"
+#include "platform/machine/machine.h"
 #include "platform/machine/record.h"
 
 namespace platform {
@@ -100,12 +104,17 @@ class HeadlessBackend final : public Backend {
     }
   }
 
+  // A shot that cannot be written ends the run: the pictures are what the run is for.
   void take_shot(const std::string& name) {
     const std::filesystem::path path = std::filesystem::path(shots_dir_) / (name + ".png");
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    const bool ok = save_screenshot(path.string());
-    record("shot", ok ? path.string() : "cannot write " + path.string());
+    if (save_screenshot(path.string())) {
+      record("shot", path.string());
+      return;
+    }
+    record("shot", "cannot write " + path.string());
+    throw ShotNotWritten{path.string()};
   }
 
   std::deque<Atom> atoms_;
@@ -117,91 +126,148 @@ class HeadlessBackend final : public Backend {
   int mouse_only_reads_ = 0;
 };
 
-int button_bit(const std::string& word, int line) {
-  if (word.empty() || word == "left") return 1;
-  if (word == "right") return 2;
-  throw std::invalid_argument("script line " + std::to_string(line) + ": left or right, not " + word);
+// The steps that take numbers (some a button after them), with their form for a refusal.
+struct NumberedStep {
+  std::string_view verb;
+  size_t numbers;  // whole decimal numbers first
+  bool button;     // then "left" or "right", which may be left out
+  std::string_view form;
+};
+
+constexpr NumberedStep kNumberedSteps[] = {
+    {"move", 2, false, "move X Y"},
+    {"press", 0, true, "press [left|right]"},
+    {"release", 0, true, "release [left|right]"},
+    {"click", 2, true, "click X Y [left|right]"},
+    {"drag", 4, true, "drag X1 Y1 X2 Y2 [left|right]"},
+    {"tap", 2, true, "tap X Y [left|right]"},
+    {"wait", 1, false, "wait TICKS"},
+};
+
+// One line of a script taken apart, refused with its line number and text.
+class ScriptLine {
+ public:
+  ScriptLine(std::string text, int number) : text_(std::move(text)), number_(number) {
+    std::istringstream in(text_);
+    for (std::string word; in >> word;) words_.push_back(word);
+  }
+
+  bool blank() const { return words_.empty() || words_[0][0] == '#'; }
+  const std::string& verb() const { return words_[0]; }
+  // The words after the verb.
+  std::span<const std::string> rest() const { return std::span(words_).subspan(1); }
+  // The line's text after the verb and the one blank behind it.
+  std::string text_after_verb() const {
+    const size_t start = text_.find(verb()) + verb().size() + 1;
+    return start < text_.size() ? text_.substr(start) : std::string();
+  }
+
+  // A whole decimal number (a sign allowed), nothing more.
+  int number(const std::string& word) const {
+    int value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error == std::errc::result_out_of_range) throw bad("a number out of range: " + word);
+    if (error != std::errc() || end != word.data() + word.size()) throw bad("not a whole decimal number: " + word);
+    return value;
+  }
+
+  int button(const std::string& word) const {
+    if (word == "left") return 1;
+    if (word == "right") return 2;
+    throw bad("left or right, not " + word);
+  }
+
+  std::invalid_argument bad(const std::string& why) const {
+    return std::invalid_argument(
+        escape_control_bytes("script line " + std::to_string(number_) + ": " + why + ": " + text_));
+  }
+
+ private:
+  std::string text_;
+  int number_;
+  std::vector<std::string> words_;
+};
+
+// A shot's name is a file name in the shots folder or in a folder below it.
+bool shot_name_inside(const std::string& name) {
+  const std::filesystem::path path(name);
+  if (path.empty() || path.is_absolute() || !path.has_filename()) return false;
+  return std::none_of(path.begin(), path.end(), [](const std::filesystem::path& part) {
+    return part.empty() || part == "." || part == "..";
+  });
 }
 
+void add_key_steps(const ScriptLine& line, std::deque<Atom>& atoms) {
+  if (line.rest().empty()) throw line.bad("key needs a name");
+  for (const std::string& name : line.rest()) {
+    if (name == "Ctrl+Break") {
+      atoms.push_back(atom_of(Atom::kBreak));
+      continue;
+    }
+    const auto word = key_word_for_name(name);
+    if (!word) throw line.bad("unknown key " + name);
+    atoms.push_back(atom_of(Atom::kKey, *word));
+  }
+}
+
+// A pointer step or a wait; `held` is the buttons that press steps hold down.
+void add_numbered_step(const ScriptLine& line, const NumberedStep& step, int& held, std::deque<Atom>& atoms) {
+  const auto words = line.rest();
+  if (words.size() != step.numbers && !(step.button && words.size() == step.numbers + 1))
+    throw line.bad("wants " + std::string(step.form));
+  std::vector<int> n;
+  for (size_t i = 0; i < step.numbers; ++i) n.push_back(line.number(words[i]));
+  const int bit = words.size() > step.numbers ? line.button(words.back()) : 1;
+  const std::string_view verb = step.verb;
+  if (verb == "move") {
+    atoms.push_back(atom_of(Atom::kMove, n[0], n[1]));
+  } else if (verb == "press" || verb == "release") {
+    held = verb == "press" ? (held | bit) : (held & ~bit);
+    atoms.push_back(atom_of(Atom::kButtons, held));
+  } else if (verb == "click" || verb == "drag") {
+    atoms.push_back(atom_of(Atom::kMove, n[0], n[1]));
+    atoms.push_back(atom_of(Atom::kButtons, held | bit, 0, true));
+    if (verb == "drag") atoms.push_back(atom_of(Atom::kMove, n[2], n[3], true));
+    atoms.push_back(atom_of(Atom::kButtons, held, 0, true));
+  } else if (verb == "tap") {
+    atoms.push_back(atom_of(Atom::kMove, n[0], n[1]));
+    atoms.push_back(atom_of(Atom::kTap, held, bit));
+  } else if (verb == "wait") {
+    if (n[0] < 0) throw line.bad("ticks must not be negative");
+    atoms.push_back(atom_of(Atom::kWait, n[0]));
+  }
+}
+
+// Every step of a script, checked whole before anything runs: an unknown step, a word
+// a step does not read and a number that is not a whole decimal number are refused.
 std::deque<Atom> parse_script(const std::string& script) {
   std::deque<Atom> atoms;
   std::istringstream in(script);
   std::string text;
-  int line = 0;
-  int held = 0;  // buttons held down by press steps
-  while (std::getline(in, text)) {
-    ++line;
+  int held = 0;
+  for (int number = 1; std::getline(in, text); ++number) {
     if (!text.empty() && text.back() == '\r') text.pop_back();
-    std::istringstream words(text);
-    std::string verb;
-    if (!(words >> verb) || verb[0] == '#') continue;
-    auto bad = [&](const std::string& why) {
-      return std::invalid_argument("script line " + std::to_string(line) + ": " + why + ": " + text);
-    };
-    auto number = [&]() {
-      long v;
-      if (!(words >> v)) throw bad("a number is missing");
-      return static_cast<int>(v);
-    };
+    const ScriptLine line(text, number);
+    if (line.blank()) continue;
+    const std::string& verb = line.verb();
+    const auto numbered = std::find_if(std::begin(kNumberedSteps), std::end(kNumberedSteps),
+                                       [&](const NumberedStep& step) { return step.verb == verb; });
     if (verb == "key") {
-      std::string name;
-      bool any = false;
-      while (words >> name) {
-        any = true;
-        if (name == "Ctrl+Break") {
-          atoms.push_back(atom_of(Atom::kBreak));
-          continue;
-        }
-        const auto word = key_word_for_name(name);
-        if (!word) throw bad("unknown key " + name);
-        atoms.push_back(atom_of(Atom::kKey, *word));
-      }
-      if (!any) throw bad("key needs a name");
+      add_key_steps(line, atoms);
     } else if (verb == "type") {
-      const auto start = text.find("type") + 5;
-      for (size_t i = start; i < text.size(); ++i)
-        atoms.push_back(atom_of(Atom::kKey, key_word_for_char(static_cast<unsigned char>(text[i]))));
-    } else if (verb == "move") {
-      const int x = number(), y = number();
-      atoms.push_back(atom_of(Atom::kMove, x, y));
-    } else if (verb == "press" || verb == "release") {
-      std::string which;
-      words >> which;
-      const int bit = button_bit(which, line);
-      held = verb == "press" ? (held | bit) : (held & ~bit);
-      atoms.push_back(atom_of(Atom::kButtons, held));
-    } else if (verb == "click" || verb == "drag") {
-      const int x = number(), y = number();
-      int x2 = x, y2 = y;
-      if (verb == "drag") {
-        x2 = number();
-        y2 = number();
-      }
-      std::string which;
-      words >> which;
-      const int bit = button_bit(which, line);
-      atoms.push_back(atom_of(Atom::kMove, x, y));
-      atoms.push_back(atom_of(Atom::kButtons, held | bit, 0, true));
-      if (verb == "drag") atoms.push_back(atom_of(Atom::kMove, x2, y2, true));
-      atoms.push_back(atom_of(Atom::kButtons, held, 0, true));
-    } else if (verb == "tap") {
-      const int x = number(), y = number();
-      std::string which;
-      words >> which;
-      atoms.push_back(atom_of(Atom::kMove, x, y));
-      atoms.push_back(atom_of(Atom::kTap, held, button_bit(which, line)));
-    } else if (verb == "wait") {
-      const int ticks = number();
-      if (ticks < 0) throw bad("ticks must not be negative");
-      atoms.push_back(atom_of(Atom::kWait, ticks));
+      for (const char c : line.text_after_verb())
+        atoms.push_back(atom_of(Atom::kKey, key_word_for_char(static_cast<unsigned char>(c))));
+    } else if (numbered != std::end(kNumberedSteps)) {
+      add_numbered_step(line, *numbered, held, atoms);
     } else if (verb == "shot") {
-      std::string name;
-      if (!(words >> name)) throw bad("shot needs a name");
+      if (line.rest().size() != 1) throw line.bad("wants shot NAME");
+      if (!shot_name_inside(line.rest()[0]))
+        throw line.bad("a shot's name is a file name inside the shots folder, not " + line.rest()[0]);
       Atom shot = atom_of(Atom::kShot);
-      shot.name = name;
+      shot.name = line.rest()[0];
       atoms.push_back(shot);
     } else {
-      throw bad("unknown step " + verb);
+      throw line.bad("unknown step " + verb);
     }
   }
   return atoms;
@@ -215,7 +281,7 @@ std::unique_ptr<Backend> make_headless_backend(const std::string& script, const 
 
 std::string read_script_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::invalid_argument("cannot read script " + path);
+  if (!in) throw std::invalid_argument("cannot read script " + escape_control_bytes(path));
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();

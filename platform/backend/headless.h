@@ -12,7 +12,13 @@
 //   tap X Y [right]            move there, then press and release at once, between two
 //                              reads of the mouse (a touchpad tap, a very quick click)
 //   wait TICKS                 the clock moves on by TICKS timer ticks
-//   shot NAME                  the screen to NAME.png in the shots directory
+//   shot NAME                  the screen to NAME.png in the shots directory (NAME a
+//                              file name there or in a folder below it, made as needed)
+//
+// Numbers are whole decimal numbers. The script is checked whole before the program
+// starts: an unknown step, a word a step does not read, a number of another form and a
+// shot name outside the shots directory are refused. A shot that cannot be written ends
+// the run with ShotNotWritten (exit code 121).
 //
 // A step is taken at a keyboard poll when the program has polled twice (keyboard or
 // mouse) since the last one, that is, when it waits for input; the parts of a click or

@@ -175,14 +175,63 @@ TEST(Script, RunningOutWhileWaitingEndsTheRun) {
   EXPECT_THROW(poll_until_key(), ScriptExhausted);
 }
 
-TEST(Script, BadStepsNameTheirLine) {
-  EXPECT_THROW(make_headless_backend("key Enter\nkey NoSuchKey\n", "."), std::invalid_argument);
-  EXPECT_THROW(make_headless_backend("click 1\n", "."), std::invalid_argument);
-  EXPECT_THROW(make_headless_backend("jump 1 2\n", "."), std::invalid_argument);
-  try {
-    make_headless_backend("\n# comment\nfly\n", ".");
-  } catch (const std::invalid_argument& e) {
-    EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos);
+// A script is checked whole before the program starts: every form the parser does not
+// read is refused with its line, as it stands in the script, control bytes escaped.
+TEST(Script, EveryFormItDoesNotReadIsRefusedNamingItsLine) {
+  const struct {
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {"key Enter\nkey NoSuchKey\n", "script line 2: unknown key NoSuchKey: key NoSuchKey"},
+      {"\n# comment\nfly\n", "script line 3: unknown step fly: fly"},
+      {"jump 1 2\n", "script line 1: unknown step jump: jump 1 2"},
+      {"key\n", "script line 1: key needs a name: key"},
+      {"click 1\n", "script line 1: wants click X Y [left|right]: click 1"},
+      {"wait 1e9\n", "script line 1: not a whole decimal number: 1e9: wait 1e9"},
+      {"wait 0x10\n", "script line 1: not a whole decimal number: 0x10: wait 0x10"},
+      {"wait 1.5\n", "script line 1: not a whole decimal number: 1.5: wait 1.5"},
+      {"wait +3\n", "script line 1: not a whole decimal number: +3: wait +3"},
+      {"wait -1\n", "script line 1: ticks must not be negative: wait -1"},
+      {"wait 99999999999\n", "script line 1: a number out of range: 99999999999: wait 99999999999"},
+      {"wait\n", "script line 1: wants wait TICKS: wait"},
+      {"move 1 2 3\n", "script line 1: wants move X Y: move 1 2 3"},
+      {"move 1 y\n", "script line 1: not a whole decimal number: y: move 1 y"},
+      {"click 1 2 right extra\n", "script line 1: wants click X Y [left|right]: click 1 2 right extra"},
+      {"drag 1 2 3 4 5\n", "script line 1: left or right, not 5: drag 1 2 3 4 5"},
+      {"tap 1 2 middle\n", "script line 1: left or right, not middle: tap 1 2 middle"},
+      {"release left left\n", "script line 1: wants release [left|right]: release left left"},
+      {"press Left\n", "script line 1: left or right, not Left: press Left"},
+      {"shot\n", "script line 1: wants shot NAME: shot"},
+      {"shot a b\n", "script line 1: wants shot NAME: shot a b"},
+      {"shot ../x\n", "script line 1: a shot's name is a file name inside the shots folder, not ../x: shot ../x"},
+      {"shot /abs/path\n",
+       "script line 1: a shot's name is a file name inside the shots folder, not /abs/path: shot /abs/path"},
+      {"shot sub/../../x\n",
+       "script line 1: a shot's name is a file name inside the shots folder, not sub/../../x: shot sub/../../x"},
+      {"shot sub/\n", "script line 1: a shot's name is a file name inside the shots folder, not sub/: shot sub/"},
+      {"shot .\n", "script line 1: a shot's name is a file name inside the shots folder, not .: shot ."},
+      {"key a\x1b[2Jb\n", "script line 1: unknown key a\\x1b[2Jb: key a\\x1b[2Jb"},
+      {std::string("key a\0b\x07\n", 9), "script line 1: unknown key a\\x00b\\x07: key a\\x00b\\x07"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    try {
+      make_headless_backend(c.script, ".");
+      ADD_FAILURE() << "taken";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(Script, EveryFormItReadsIsTaken) {
+  for (const char* script :
+       {"move -5 10\n", "press\nrelease\n", "press right\nrelease right\n", "press left\nrelease left\n",
+        "click 1 2\nclick 1 2 left\nclick 1 2 right\n", "drag 1 2 3 4\ndrag 1 2 3 4 right\n", "tap 1 2\ntap 1 2 right\n",
+        "wait 0\nwait 18\n", "shot picture\nshot sub/picture\n", "key a b Ctrl+Break Alt+F4\n",
+        "type  x 1e9 y \n", "type\n", "  # comment\n\n   \n", "key Enter\r\nwait 2\r\n"}) {
+    SCOPED_TRACE(script);
+    EXPECT_NO_THROW(make_headless_backend(script, "."));
   }
 }
 
@@ -201,6 +250,26 @@ TEST(Script, ShotWritesTheScreenAsPng) {
   EXPECT_EQ(picture.height, 480);
   EXPECT_EQ(picture.rgb[0], 0xFF5555u);
   EXPECT_EQ(picture.rgb[10], 0x000000u);
+  fs::remove_all(dir);
+}
+
+// A shot whose file cannot be made (a file stands where its folder would be, a folder
+// where the picture would be) or whose bytes do not all fit (a full disk) ends the run.
+TEST(Script, AShotThatCannotBeWrittenEndsTheRun) {
+  const fs::path dir = temp_dir("shot-fails");
+  std::ofstream(dir / "taken") << "a file";
+  fs::create_directory(dir / "folder.png");
+  fs::create_symlink("/dev/full", dir / "full.png");
+  for (const std::string name : {"taken/picture", "folder", "full"}) {
+    SCOPED_TRACE(name);
+    testing::Session session("shot " + name + "\nkey Esc\n", {{"shots", dir.string()}});
+    try {
+      poll_until_key();
+      ADD_FAILURE() << "the run went on";
+    } catch (const ShotNotWritten& shot) {
+      EXPECT_EQ(shot.path, (dir / (name + ".png")).string());
+    }
+  }
   fs::remove_all(dir);
 }
 
@@ -260,6 +329,32 @@ TEST(ProgramEntry, ExitCodesOfEveryEnd) {
   EXPECT_EQ(run({"--headless"}, [] { for (;;) read_key_word(); }), kScriptExhaustedExitCode);
   EXPECT_EQ(run({"--script", "/no/such/script"}, [] {}), 2);
   EXPECT_EQ(run({"stray"}, [] {}), 2);
+}
+
+// A picture that cannot be written makes the run fail: a script's shot ends it at once;
+// the final screen, when the program has ended well, gives the run that exit code too.
+TEST(ProgramEntry, APictureThatCannotBeWrittenFailsTheRun) {
+  const fs::path dir = temp_dir("entry-shot");
+  std::ofstream(dir / "taken") << "a file";
+  std::ofstream(dir / "run.script") << "shot taken/x\nkey Esc\n";
+  static bool went_on;
+  went_on = false;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"--script", (dir / "run.script").string(), "--shots", dir.string()},
+                [] {
+                  while (!read_key_word()) {
+                  }
+                  went_on = true;
+                }),
+            kShotNotWrittenExitCode);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tarnwel: shot " + (dir / "taken/x.png").string() + ": cannot be written\n");
+  EXPECT_FALSE(went_on);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"--headless", "--final-shot", "/dev/full"}, [] {}), kShotNotWrittenExitCode);
+  EXPECT_EQ(run({"--headless", "--final-shot", "/dev/full"}, [] { end_program(7); }), 7);
+  const std::string line = "tarnwel: --final-shot /dev/full: cannot be written\n";
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), line + line);
+  fs::remove_all(dir);
 }
 
 TEST(ProgramEntry, MachineFileGivesOptions) {

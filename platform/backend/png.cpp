@@ -80,7 +80,8 @@ bool write_png(const std::string& path, const Picture& picture) {
   for (int y = 0; y < picture.height; ++y) png_write_row(png, rows.data() + y * stride);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return true;
+  // What is still buffered may not fit either (a full disk).
+  return std::fflush(file.get()) == 0 && !std::ferror(file.get());
 }
 
 bool read_png(const std::string& path, Picture& picture) {

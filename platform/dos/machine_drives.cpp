@@ -295,7 +295,7 @@ void check_dos_options(const MachineOptions& options) {
     const DriveOption option = read_drive_option(given.value);
     if (floppy_image_missing(option))
       std::fprintf(stderr, "tarnwel: drive %c: image %s not found: the drive has no disk\n", 'A' + option.drive,
-                   option.path.c_str());
+                   escape_control_bytes(option.path).c_str());
   });
   const StateSetAside running;
   make_drives(options);

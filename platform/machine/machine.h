@@ -54,6 +54,8 @@ std::string path_in_folder(const std::string& path, const std::string& folder);
 // Declares options (a name already declared keeps its first rule). The machine's own
 // options are always declared; install_platform_layers (program.h) declares the layers'.
 void declare_options(std::span<const OptionRule> rules);
+// Every option declared so far, in the order --help lists them.
+std::vector<OptionRule> declared_options();
 
 class MachineOptions;
 // A check of the options taken together (which drives exist, what one option says about
@@ -77,7 +79,8 @@ class MachineOptions {
   // Parses and checks the arguments behind the program name, reading the machine files
   // they name; anything wrong throws std::invalid_argument with one line naming the
   // option (and the machine file and line it came from). When "--help" or "-h" is among
-  // the arguments, nothing is checked and the options hold "help" alone.
+  // the arguments, wherever it stands (also after an option that wants a value: "-h" is
+  // never taken for a value), nothing is checked and the options hold "help" alone.
   static MachineOptions parse(int argc, const char* const* argv);
   // Adds an option as it is, unchecked (for tests that build a machine).
   void add(std::string name, std::string value, std::string file = {}, int line = 0);
@@ -102,8 +105,15 @@ class MachineOptions {
 void write_options_help(std::ostream& out, std::string_view program);
 
 // The failure of an option: std::invalid_argument with the one line
-// "--NAME VALUE: WHAT" (without the value when it is empty).
+// "--NAME VALUE: WHAT" (without the value when it is empty), its control bytes escaped.
 [[noreturn]] void bad_option(std::string_view name, std::string_view value, std::string_view what);
+
+// Text from a user's file or command line made safe for one line on a terminal: every
+// control byte (below 0x20, and 0x7F) written as "\x" and two hex digits ("\x1b"), so
+// that an ESC, a BEL or a line end in it cannot reach the terminal and a NUL cannot cut
+// the line short. Text without control bytes stays as it is, so escaping twice changes
+// nothing.
+std::string escape_control_bytes(std::string_view text);
 
 // A whole decimal number within [low, high] (with kilobytes, a "K" suffix multiplies it
 // by 1024); anything else is bad_option(name, text, "wants " + wants).

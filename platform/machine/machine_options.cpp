@@ -31,7 +31,7 @@ class PlacedOptionError : public std::invalid_argument {
 };
 
 const OptionRule kMachineRules[] = {
-    {"help", nullptr, "print these options and end"},
+    {"help", nullptr, "print these options and end (also -h)"},
     {"machine", "FILE", "read options from a machine file; relative paths in it are taken from its folder",
      [](const std::string& v) { check_input_file("machine", v); }, &path_in_folder},
     {"headless", nullptr, "run without a window"},
@@ -106,7 +106,7 @@ std::vector<OptionsCheck>& whole_checks() {
 // Where an option was given, as its failure names it: "FILE line N: ", or nothing for the
 // command line.
 std::string origin_of(const std::string& file, int line) {
-  return file.empty() ? std::string() : file + " line " + std::to_string(line) + ": ";
+  return file.empty() ? std::string() : escape_control_bytes(file) + " line " + std::to_string(line) + ": ";
 }
 
 class OptionReader {
@@ -125,6 +125,8 @@ class OptionReader {
       return;
     }
     if (!given || given->empty()) bad_option(name, "", "wants a value");
+    // A machine file line may hold one; no path or value can.
+    if (given->find('\0') != std::string::npos) bad_option(name, *given, "holds a NUL byte");
     const std::string value =
         rule->in_folder && !file.empty() ? rule->in_folder(*given, fs::path(file).parent_path().string()) : *given;
     if (rule->check) rule->check(value);
@@ -193,6 +195,11 @@ struct Argument {
 };
 
 std::vector<Argument> split_arguments(int argc, const char* const* argv) {
+  // What follows "--name" is its value unless it is an option itself, or the short help.
+  const auto value_at = [&](int i) {
+    const std::string_view next = i < argc ? argv[i] : "--";
+    return !next.starts_with("--") && next != "-h";
+  };
   std::vector<Argument> out;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -208,7 +215,7 @@ std::vector<Argument> split_arguments(int argc, const char* const* argv) {
     if (const auto eq = a.name.find('='); eq != std::string::npos) {
       a.value = a.name.substr(eq + 1);
       a.name.resize(eq);
-    } else if (i + 1 < argc && std::string_view(argv[i + 1]).rfind("--", 0) != 0) {
+    } else if (value_at(i + 1)) {
       a.value = argv[++i];
     }
     out.push_back(std::move(a));
@@ -223,6 +230,8 @@ void declare_options(std::span<const OptionRule> rules) {
     if (!find_rule(rule.name)) declared().push_back(rule);
 }
 
+std::vector<OptionRule> declared_options() { return declared(); }
+
 void declare_options_check(OptionsCheck check) {
   auto& checks = whole_checks();
   if (std::find(checks.begin(), checks.end(), check) == checks.end()) checks.push_back(check);
@@ -235,7 +244,23 @@ std::string path_in_folder(const std::string& path, const std::string& folder) {
 void bad_option(std::string_view name, std::string_view value, std::string_view what) {
   std::string line = "--" + std::string(name);
   if (!value.empty()) line += " " + std::string(value);
-  throw std::invalid_argument(line + ": " + std::string(what));
+  throw std::invalid_argument(escape_control_bytes(line + ": " + std::string(what)));
+}
+
+std::string escape_control_bytes(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+      continue;
+    }
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+  }
+  return out;
 }
 
 long long option_number(std::string_view name, const std::string& text, long long low, long long high,
@@ -314,7 +339,7 @@ MachineOptions MachineOptions::parse(int argc, const char* const* argv) {
   }
   OptionReader reader(options);
   for (const Argument& a : arguments) {
-    if (a.stray) throw std::invalid_argument(a.name + ": not an option (--name value)");
+    if (a.stray) throw std::invalid_argument(escape_control_bytes(a.name) + ": not an option (--name value)");
     reader.take(a.name, a.value);
   }
   for (OptionsCheck check : whole_checks()) check(options);
@@ -358,7 +383,7 @@ void MachineOptions::each(const std::string& name, const std::function<void(cons
 void write_options_help(std::ostream& out, std::string_view program) {
   constexpr size_t kColumn = 26;  // where the meanings start
   constexpr size_t kWidth = 80;
-  out << "Usage: " << program << " [--NAME VALUE | --NAME=VALUE | --FLAG]...\n"
+  out << "Usage: " << program << " [-h | --help] [--NAME VALUE | --NAME=VALUE | --FLAG]...\n"
       << "The options describe the machine the program runs on. They are read in order, a\n"
       << "machine file (one \"NAME VALUE\" a line, \"#\" starts a comment) in its place; where\n"
       << "one value is kept, the later one wins.\n\n";

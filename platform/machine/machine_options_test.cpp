@@ -9,8 +9,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/machine/machine.h"
+#include "platform/machine/program.h"
 #include "platform/testing/images.h"
 
 namespace platform {
@@ -48,6 +53,14 @@ class CommandLines : public ::testing::Test {
     write_file(file("sub/inner.machine"), "drive C=c.img\ncurrent C:\\DOCS\n");
     write_file(file("sub/rel.machine"), "machine inner.machine\nlog run.log\nprinter lpt.out\nshots .\n");
     write_file(file("sub/missing.machine"), "drive C=missing.img\n");
+    // The printer in a folder that is there only beside the machine file.
+    ::mkdir(file("sub/out").c_str(), 0755);
+    write_file(file("sub/print.machine"), "machine inner.machine\nprinter out/lpt.out\n");
+    // Control bytes that must not reach the terminal, and a NUL that must not cut the line.
+    write_file(file("esc.machine"), "scale 3\x1b]0;title\x07\n");
+    write_file(file("nul.machine"), std::string("headless\0x\n", 11));
+    write_file(file("nulpath.machine"), std::string("log run\0.log\n", 13));
+    write_file(file("bad.script"), "wait 1\nwait 1e9\n");
   }
   static void TearDownTestSuite() { folder_.reset(); }
 
@@ -120,6 +133,11 @@ TEST_F(CommandLines, EachFaultEndsWithCode2AndOneLineNamingTheOption) {
        ": drive C: is given already (sub/inner.machine line 1)"},
       {"--machine sub/missing.machine", "sub/missing.machine line 1: --drive C=sub/missing.img",
        ": no such image or folder"},
+      {"--machine esc.machine", "esc.machine line 1: --scale 3\\x1b]0;title\\x07", ": wants a whole number from 1 to 8"},
+      {"--machine nul.machine", "nul.machine line 1: --headless\\x00x", ": no such option"},
+      {"--machine nulpath.machine", "nulpath.machine line 1: --log run\\x00.log", ": holds a NUL byte"},
+      {"'\x1b[31m'", "\\x1b[31m", ": not an option (--name value)"},
+      {"--script bad.script", "script line 2: not a whole decimal number: 1e9", ": wait 1e9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -130,6 +148,9 @@ TEST_F(CommandLines, EachFaultEndsWithCode2AndOneLineNamingTheOption) {
     EXPECT_TRUE(out.starts_with("tarnwel: " + c.starts + ":") || out.starts_with("tarnwel: " + c.starts + " "))
         << out;
     EXPECT_TRUE(out.ends_with(c.ends + "\n")) << out;
+    const std::string_view line = std::string_view(out).substr(0, out.find_last_not_of('\n') + 1);
+    EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char b) { return b >= 0 && (b < 0x20 || b == 0x7F); }))
+        << out;
   }
 }
 
@@ -171,6 +192,23 @@ TEST_F(CommandLines, MachineFilePathsAreTakenFromItsFolder) {
   }
 }
 
+// A printer file named in a machine file lands in the folder beside the machine file,
+// whatever the working folder: there the report that drive-info prints is found.
+TEST_F(CommandLines, PrinterOfAMachineFileIsInAFolderBesideIt) {
+  write_file(folder_->file("print.script"), "key p\nkey c\n");
+  const std::string printed = folder_->file("sub/out/lpt.out");
+  for (const char* working_folder : {"/", "folder"}) {
+    SCOPED_TRACE(working_folder);
+    std::remove(printed.c_str());
+    const auto result = run_command("cd " + quote(folder_->path()) + " && cd " + working_folder + " && timeout 20 " +
+                                    quote(std::string(TARNWEL_BINARY_DIR) + "/bin/drive-info") + " --machine " +
+                                    quote(folder_->file("sub/print.machine")) + " --script " +
+                                    quote(folder_->file("print.script")));
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(testing::read_file(printed).find("INFO for Drive C"), std::string::npos);
+  }
+}
+
 // "--help" and "-h" list every declared option, with its value's form, from every layer,
 // and end the program with 0 whatever else the command line holds; without a display
 // nothing tries to open a window. A bad option there gets its own line, not a failed window.
@@ -179,11 +217,12 @@ TEST_F(CommandLines, HelpAndFaultsComeBeforeAnyWindow) {
     return run_command("cd " + quote(folder_->path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 " +
                        quote(std::string(TARNWEL_BINARY_DIR) + "/bin/drive-info") + " " + arguments);
   };
-  for (const char* arguments : {"--help", "-h", "--bogus 1 -h", "--drive C=missing.img --help"}) {
+  for (const char* arguments : {"--help", "-h", "--bogus 1 -h", "--drive C=missing.img --help", "--headless -h",
+                                "--no-mouse -h", "--script -h", "--help --bogus", "-h --scale"}) {
     SCOPED_TRACE(arguments);
     const auto result = windowed(arguments);
     EXPECT_EQ(result.status, 0) << result.output;
-    EXPECT_TRUE(result.output.starts_with("Usage: drive-info ")) << result.output;
+    EXPECT_TRUE(result.output.starts_with("Usage: drive-info [-h | --help] ")) << result.output;
     for (const char* line : {"\n  --help  ", "\n  --script FILE  ", "\n  --final-shot FILE  ", "\n  --drive L[=PATH]  ",
                              "\n  --disk-fault L=AH,AL[,read|write][,FIRST-LAST]\n", "\n  --ems-pages N  "})
       EXPECT_NE(result.output.find(line), std::string::npos) << line;
@@ -191,6 +230,56 @@ TEST_F(CommandLines, HelpAndFaultsComeBeforeAnyWindow) {
   const auto result = windowed("--current 'E:\\'");
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.output, "tarnwel: --current E:\\: names no drive of this machine\n");
+}
+
+// What the window library says about a failed window may quote the environment: its
+// control bytes are escaped as in every other error line.
+TEST_F(CommandLines, WindowFailureLineEscapesControlBytes) {
+  const auto result = run_command("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=" + quote("x\x1b[2Jy") +
+                                  " timeout 20 " + quote(std::string(TARNWEL_BINARY_DIR) + "/bin/drive-info"));
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(result.output.starts_with("tarnwel: no window can be opened (")) << result.output;
+  EXPECT_NE(result.output.find("x\\x1b[2Jy"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << result.output;
+}
+
+// --help shows every declared option, each once, with the form of its value and its
+// whole meaning (wrapped over lines), and nothing else.
+TEST_F(CommandLines, HelpListsEveryDeclaredOption) {
+  install_platform_layers();  // as every program does before it reads its options
+  const auto result = run_command(quote(std::string(TARNWEL_BINARY_DIR) + "/bin/drive-info") + " --help");
+  ASSERT_EQ(result.status, 0) << result.output;
+  // Each entry: "  --NAME [VALUE]" at the line start, its meaning from the column on,
+  // continued on lines that start with blanks.
+  std::vector<std::pair<std::string, std::string>> listed;  // "--NAME [VALUE]", meaning
+  std::istringstream lines(result.output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("  --")) {
+      const size_t gap = line.find("  ", 2);
+      listed.emplace_back(line.substr(2, gap - 2), gap == std::string::npos ? "" : line.substr(gap));
+    } else if (!listed.empty() && line.starts_with("  ")) {
+      listed.back().second += " " + line;
+    }
+  }
+  const auto words = [](const std::string& text) {
+    std::istringstream in(text);
+    std::string joined;
+    for (std::string word; in >> word;) joined += (joined.empty() ? "" : " ") + word;
+    return joined;
+  };
+  std::vector<std::pair<std::string, std::string>> declared;
+  for (const OptionRule& rule : declared_options())
+    declared.emplace_back("--" + std::string(rule.name) + (rule.value ? " " + std::string(rule.value) : ""),
+                          words(rule.meaning));
+  for (auto& entry : listed) entry.second = words(entry.second);
+  EXPECT_EQ(listed, declared);
+  // The README's table of options names each of them too.
+  const std::string readme = testing::read_file(std::string(TARNWEL_SOURCE_DIR) + "/README.md");
+  for (const OptionRule& rule : declared_options()) {
+    const std::string name = "`" + std::string(rule.name) + (rule.value ? " " : "`");
+    EXPECT_TRUE(readme.find("\n| " + name) != std::string::npos || readme.find(", " + name) != std::string::npos)
+        << rule.name;
+  }
 }
 
 // An image or folder that exists but cannot be read is reported as such, not as missing.

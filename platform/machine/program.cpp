@@ -58,6 +58,9 @@ int run_body(void (*body)(), bool window) {
     record("exhausted");
     std::cerr << "tarnwel: the input script ran out while the program was waiting for input" << std::endl;
     return kScriptExhaustedExitCode;
+  } catch (const ShotNotWritten& shot) {
+    std::cerr << "tarnwel: shot " << escape_control_bytes(shot.path) << ": cannot be written" << std::endl;
+    return kShotNotWrittenExitCode;
   }
 }
 
@@ -75,23 +78,26 @@ int run_program(int argc, char** argv, void (*body)()) {
     }
     chosen = choose_backend(options);
   } catch (const std::invalid_argument& e) {
-    std::cerr << "tarnwel: " << e.what() << std::endl;
+    std::cerr << "tarnwel: " << escape_control_bytes(e.what()) << std::endl;
     return 2;
   } catch (const std::runtime_error& e) {
-    std::cerr << "tarnwel: no window can be opened (" << e.what()
+    std::cerr << "tarnwel: no window can be opened (" << escape_control_bytes(e.what())
               << "); run headless with --script FILE" << std::endl;
     return 2;
   }
   try {
     start_machine(options, std::move(chosen));
   } catch (const std::invalid_argument& e) {
-    std::cerr << "tarnwel: " << e.what() << std::endl;
+    std::cerr << "tarnwel: " << escape_control_bytes(e.what()) << std::endl;
     stop_machine();
     return 2;
   }
-  const int code = run_body(body, !headless(options));
-  if (options.has("final-shot") && !save_screenshot(options.get("final-shot")))
-    std::cerr << "tarnwel: --final-shot " << options.get("final-shot") << ": cannot be written" << std::endl;
+  int code = run_body(body, !headless(options));
+  if (options.has("final-shot") && !save_screenshot(options.get("final-shot"))) {
+    std::cerr << "tarnwel: --final-shot " << escape_control_bytes(options.get("final-shot")) << ": cannot be written"
+              << std::endl;
+    if (code == 0) code = kShotNotWrittenExitCode;  // an earlier end's own code says more
+  }
   stop_machine();
   return code;
 }

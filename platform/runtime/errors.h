@@ -46,6 +46,14 @@ struct ScriptExhausted {};
 // The exit code a headless run ends with when its script runs out.
 inline constexpr int kScriptExhaustedExitCode = 120;
 
+// A headless script's shot could not be written: the run ends there.
+struct ShotNotWritten {
+  std::string path;
+};
+
+// The exit code a run ends with when a picture it was asked for cannot be written.
+inline constexpr int kShotNotWrittenExitCode = 121;
+
 [[noreturn]] void raise_error(int number);
 [[noreturn]] void end_program(int exit_code);
 
