@@ -1,7 +1,9 @@
 #include "platform/backend/sdl.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -14,6 +16,7 @@
 #include "platform/bios/clock.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"
+#include "platform/runtime/errors.h"
 
 namespace platform {
 namespace {
@@ -146,6 +149,58 @@ void quiet_alsa() {
   (void)done;
 }
 
+// --- A display that goes away ------------------------------------------------------------
+// When the connection to the X server breaks (the window killed from outside, the server
+// ended, a remote session dropped), Xlib calls its I/O error handler from inside whatever
+// call found it and then, by default, ends the process there: static destructors then
+// run on a dead connection and hang. Instead the loss is noted and Xlib is let return;
+// the backend makes no further call on the display, and the program is told (InputState::
+// display_lost) so that it ends by its own path.
+
+std::atomic<bool> x_display_lost{false};
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+int note_display_lost(Display*) {
+  x_display_lost = true;
+  return 0;
+}
+
+void keep_running(Display*, void*) {}
+
+// Where this Xlib cannot be told to let the process run on, the handler ends it at once
+// with the line and exit code that the program would give.
+int end_for_lost_display(Display*) {
+  static constexpr char kLine[] =
+      "tarnwel: the window was lost (the connection to its X display closed); the program ended early\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  _exit(kDisplayLostExitCode);
+}
+
+// Watches the X connection of `window`; FALSE when the window is not on X.
+bool watch_x_display(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  // SDL's own copy of Xlib, whether SDL links it or loaded it.
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return false;
+  const auto set_handler = reinterpret_cast<XIOErrorHandler (*)(XIOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
+  const auto set_exit_handler =
+      reinterpret_cast<void (*)(Display*, XIOErrorExitHandler, void*)>(dlsym(xlib, "XSetIOErrorExitHandler"));
+  dlclose(xlib);  // SDL keeps it loaded
+  if (!set_handler) return false;
+  if (!set_exit_handler) {
+    set_handler(&end_for_lost_display);
+    return true;
+  }
+  set_handler(&note_display_lost);
+  set_exit_handler(info.info.x11.display, &keep_running, nullptr);
+  return true;
+}
+#else
+bool watch_x_display(SDL_Window*) { return false; }
+#endif
+
 // SDL scan codes and the key names of key_word_for_name.
 std::optional<std::string> key_name(SDL_Scancode sc, bool num_lock) {
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return std::string(1, static_cast<char>('a' + (sc - SDL_SCANCODE_A)));
@@ -209,6 +264,7 @@ class SdlBackend final : public Backend {
     if (SDL_Init(SDL_INIT_EVENTS) != 0) return SDL_GetError();
     if (auto failure = start_video()) return failure;
     if (auto failure = open_window(scale)) return failure;
+    if (watch_x_display(window_)) lost_why_ = "the connection to x11 display " + environment("DISPLAY") + " closed";
     SDL_ShowCursor(SDL_DISABLE);
     start_ms_ = SDL_GetTicks64();
     idle_wait_ = idle_wait_of_driver();
@@ -218,6 +274,10 @@ class SdlBackend final : public Backend {
   ~SdlBackend() override { release(); }
 
   void pump(InputState& input, PumpReason why) noexcept override {
+    if (gone(input)) {
+      if (why == PumpReason::kKeyPollEmpty) SDL_Delay(kIdleSleepMs);
+      return;
+    }
     bool any = drain_events(input);
     if (why == PumpReason::kMouseReadDone || why == PumpReason::kWaiting) return;
     if (any) {
@@ -228,6 +288,7 @@ class SdlBackend final : public Backend {
     if (++quiet_polls_ < 3) return;
     present_if_changed();
     if (wait_for_events(input)) quiet_polls_ = 0;
+    gone(input);
   }
 
   double elapsed_ticks() noexcept override { return (SDL_GetTicks64() - start_ms_) * kTicksPerSecond / 1000.0; }
@@ -237,6 +298,10 @@ class SdlBackend final : public Backend {
     present_if_changed();
     for (double now = elapsed_ticks(); now < end; now = elapsed_ticks()) {
       const int ms = std::max(1, static_cast<int>((end - now) * 1000.0 / kTicksPerSecond));
+      if (gone(input)) {
+        SDL_Delay(ms);
+        continue;
+      }
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, std::min(ms, 16))) handle(event, input);
       present_if_changed();
@@ -295,9 +360,22 @@ class SdlBackend final : public Backend {
     }
   }
 
+  // TRUE once the display has gone away. The first time, the program is told and gets
+  // the close (Alt+F4) with no buttons held; from then on nothing more comes.
+  bool gone(InputState& input) {
+    if (!x_display_lost) return false;
+    if (input.display_lost.empty()) {
+      input.display_lost = lost_why_;
+      input.keys.push_back(keys::kAltF4);
+      input.set_buttons(0);
+    }
+    return true;
+  }
+
   // Gives the processor away until input comes or for a while; TRUE when an event came
   // that the program may want to see.
   bool wait_for_events(InputState& input) {
+    if (x_display_lost) return false;
     if (idle_wait_ != IdleWait::kForEvent) {
       SDL_Delay(idle_wait_ == IdleWait::kSleepTick ? kIdleWaitMs : kIdleSleepMs);
       return drain_events(input);
@@ -309,6 +387,7 @@ class SdlBackend final : public Backend {
   }
 
   bool drain_events(InputState& input) {
+    if (x_display_lost) return false;
     bool any = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) any |= handle(event, input);
@@ -366,6 +445,7 @@ class SdlBackend final : public Backend {
   }
 
   void present_if_changed() {
+    if (x_display_lost) return;
     const uint64_t generation = host_.screen_generation();
     if (generation == shown_generation_ && !pointer_moved_ && !force_present_) return;
     shown_generation_ = generation;
@@ -423,6 +503,7 @@ class SdlBackend final : public Backend {
 
   void release() {
     if (audio_) SDL_CloseAudioDevice(audio_);
+    if (x_display_lost) return;  // every call on the window would wait for a server that is gone
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -446,6 +527,7 @@ class SdlBackend final : public Backend {
   bool force_present_ = true;
   int quiet_polls_ = 0;
   IdleWait idle_wait_ = IdleWait::kSleepBriefly;
+  std::string lost_why_;  // what the program is told when the display goes away
 };
 
 OpenedWindow open_window(int scale, const WindowHost& host) noexcept {

@@ -46,6 +46,15 @@ struct ScriptExhausted {};
 // The exit code a headless run ends with when its script runs out.
 inline constexpr int kScriptExhaustedExitCode = 120;
 
+// The window's display has gone away and the program, given the close, still waits for
+// input that can no longer come; why says what was lost.
+struct DisplayLost {
+  std::string why;
+};
+
+// The exit code of a program whose window's display went away, however it then ended.
+inline constexpr int kDisplayLostExitCode = 121;
+
 [[noreturn]] void raise_error(int number);
 [[noreturn]] void end_program(int exit_code);
 
