@@ -153,13 +153,19 @@ void quiet_alsa() {
 // When the connection to the X server breaks (the window killed from outside, the server
 // ended, a remote session dropped), Xlib calls its I/O error handler from inside whatever
 // call found it and then, by default, ends the process there: static destructors then
-// run on a dead connection and hang. Instead the loss is noted and Xlib is let return;
-// the backend makes no further call on the display, and the program is told (InputState::
-// display_lost) so that it ends by its own path.
+// run on a dead connection and hang. A server that ends destroys the window first, and a
+// request on it fails with an X error, which by default ends the process too. Instead the
+// loss is noted and Xlib is let return; the backend makes no further call on the display,
+// and the program is told (InputState::display_lost) so that it ends by its own path.
 
 std::atomic<bool> x_display_lost{false};
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+Window watched_window = 0;
+XErrorHandler earlier_error_handler = nullptr;
+using ExtensionErrorHandler = int (*)(Display*, const char* extension, const char* reason);
+ExtensionErrorHandler earlier_extension_handler = nullptr;
+
 int note_display_lost(Display*) {
   x_display_lost = true;
   return 0;
@@ -167,13 +173,32 @@ int note_display_lost(Display*) {
 
 void keep_running(Display*, void*) {}
 
+// An error on the window itself: it is gone. Others are handled as before.
+int note_window_error(Display* display, XErrorEvent* error) {
+  if (error->resourceid == watched_window || x_display_lost) {
+    x_display_lost = true;
+    return 0;
+  }
+  return earlier_error_handler ? earlier_error_handler(display, error) : 0;
+}
+
+// SDL, let run on after the loss, asks a connection that is gone for extensions.
+int quiet_once_lost(Display* display, const char* extension, const char* reason) {
+  if (x_display_lost || !earlier_extension_handler) return 0;
+  return earlier_extension_handler(display, extension, reason);
+}
+
 // Where this Xlib cannot be told to let the process run on, the handler ends it at once
 // with the line and exit code that the program would give.
 int end_for_lost_display(Display*) {
-  static constexpr char kLine[] =
-      "tarnwel: the window was lost (the connection to its X display closed); the program ended early\n";
+  static constexpr char kLine[] = "tarnwel: the window was lost (its X display closed it); the program ended early\n";
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
   _exit(kDisplayLostExitCode);
+}
+
+template <typename Function>
+Function symbol(void* library, const char* name) {
+  return library ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
 }
 
 // Watches the X connection of `window`; FALSE when the window is not on X.
@@ -181,20 +206,28 @@ bool watch_x_display(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  // SDL's own copy of Xlib, whether SDL links it or loaded it.
+  // SDL's own copies of Xlib and its extension library, whether SDL links them or loaded
+  // them; SDL keeps them loaded.
   void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (!xlib) return false;
-  const auto set_handler = reinterpret_cast<XIOErrorHandler (*)(XIOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
+  void* xext = dlopen("libXext.so.6", RTLD_NOW | RTLD_NOLOAD);
+  const auto set_io_handler = symbol<XIOErrorHandler (*)(XIOErrorHandler)>(xlib, "XSetIOErrorHandler");
   const auto set_exit_handler =
-      reinterpret_cast<void (*)(Display*, XIOErrorExitHandler, void*)>(dlsym(xlib, "XSetIOErrorExitHandler"));
-  dlclose(xlib);  // SDL keeps it loaded
-  if (!set_handler) return false;
+      symbol<void (*)(Display*, XIOErrorExitHandler, void*)>(xlib, "XSetIOErrorExitHandler");
+  const auto set_error_handler = symbol<XErrorHandler (*)(XErrorHandler)>(xlib, "XSetErrorHandler");
+  const auto set_extension_handler =
+      symbol<ExtensionErrorHandler (*)(ExtensionErrorHandler)>(xext, "XSetExtensionErrorHandler");
+  if (xlib) dlclose(xlib);
+  if (xext) dlclose(xext);
+  if (!set_io_handler || !set_error_handler) return false;
+  watched_window = info.info.x11.window;
   if (!set_exit_handler) {
-    set_handler(&end_for_lost_display);
+    set_io_handler(&end_for_lost_display);
     return true;
   }
-  set_handler(&note_display_lost);
+  set_io_handler(&note_display_lost);
   set_exit_handler(info.info.x11.display, &keep_running, nullptr);
+  earlier_error_handler = set_error_handler(&note_window_error);
+  if (set_extension_handler) earlier_extension_handler = set_extension_handler(&quiet_once_lost);
   return true;
 }
 #else
@@ -264,7 +297,7 @@ class SdlBackend final : public Backend {
     if (SDL_Init(SDL_INIT_EVENTS) != 0) return SDL_GetError();
     if (auto failure = start_video()) return failure;
     if (auto failure = open_window(scale)) return failure;
-    if (watch_x_display(window_)) lost_why_ = "the connection to x11 display " + environment("DISPLAY") + " closed";
+    if (watch_x_display(window_)) lost_why_ = "x11 display " + environment("DISPLAY") + " closed it";
     SDL_ShowCursor(SDL_DISABLE);
     start_ms_ = SDL_GetTicks64();
     idle_wait_ = idle_wait_of_driver();
