@@ -341,6 +341,28 @@ TEST(SdlNoWindow, LibraryIsFoundOnlyBesideTheProgramsFolder) {
   EXPECT_EQ(with_library.output, "");
 }
 
+// A window library cut short, as an interrupted copy leaves it, is refused with the one
+// line before it is loaded (loading it would end the program with SIGBUS): cut inside its
+// first page, in its code, and just before its end, where only its section headers are
+// missing.
+TEST(SdlNoWindow, LibraryCutShortIsRefusedWithOneLine) {
+  const testing::TempFolder folder;
+  fs::create_directories(folder.file("bin"));
+  fs::create_directories(folder.file("lib"));
+  const std::string program = folder.file("bin/drive-info");
+  fs::copy_file(std::string(TARNWEL_BINARY_DIR) + "/bin/drive-info", program);
+  const std::string whole = testing::read_file(std::string(TARNWEL_BINARY_DIR) + "/lib/" + kWindowLibraryFile);
+  const std::string library = folder.file("lib/tarnwel-sdl.so");
+  for (const size_t length : {size_t{64}, size_t{1000}, size_t{4096}, size_t{20000}, whole.size() - 1}) {
+    SCOPED_TRACE(length);
+    testing::write_file(library, whole.substr(0, length));
+    const auto result = run_program_file(program, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", folder.path(), 10);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.output, no_window_line(library + ": cut short (" + std::to_string(length) +
+                                            " bytes, less than its headers describe)"));
+  }
+}
+
 // An X server of the test's own (Xvfb, a screen of width x height, on a display number
 // that it picks itself), ended with the test.
 class XServer {
