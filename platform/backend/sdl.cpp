@@ -289,7 +289,8 @@ class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(const WindowHost& host) : host_(host) {}
 
-  // Starts SDL and opens the window; returns why no window can be opened, or nothing.
+  // Starts SDL and opens the window (scale as make_sdl_backend takes it); returns why no
+  // window can be opened, or nothing.
   std::optional<std::string> open(int scale) {
     // Ctrl-C and kill end the process as they do any other program; only the window's
     // close button becomes a key (Alt+F4).
@@ -303,6 +304,9 @@ class SdlBackend final : public Backend {
     idle_wait_ = idle_wait_of_driver();
     return std::nullopt;
   }
+
+  // A line for the user about the window that open opened ("" for none).
+  const std::string& note() const { return note_; }
 
   ~SdlBackend() override { release(); }
 
@@ -521,7 +525,26 @@ class SdlBackend final : public Backend {
       }
   }
 
-  std::optional<std::string> open_window(int scale) {
+  // The largest scale up to `wanted` whose window fits the usable area of the screen it
+  // opens on (at least 1). A window that nobody sees has no screen to fit.
+  static int fitting_scale(int wanted) {
+    SDL_Rect usable{};
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || shows_nothing(driver) || SDL_GetDisplayUsableBounds(0, &usable) != 0) return wanted;
+    int scale = wanted;
+    while (scale > 1 && (kGraphicsWidth * scale > usable.w || kGraphicsHeight * scale > usable.h)) --scale;
+    return scale;
+  }
+
+  // Chooses the scale (see make_sdl_backend) and opens the window at it.
+  std::optional<std::string> open_window(int asked) {
+    const int scale = fitting_scale(asked > 0 ? asked : kDefaultScale);
+    if (asked > scale) {
+      SDL_Rect usable{};
+      SDL_GetDisplayUsableBounds(0, &usable);
+      note_ = "--scale " + std::to_string(asked) + " does not fit the screen (" + std::to_string(usable.w) + " x " +
+              std::to_string(usable.h) + " usable); the window opens at scale " + std::to_string(scale);
+    }
     window_ = SDL_CreateWindow("Tarnwel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kGraphicsWidth * scale,
                                kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
     if (!window_) return SDL_GetError();
@@ -561,12 +584,14 @@ class SdlBackend final : public Backend {
   int quiet_polls_ = 0;
   IdleWait idle_wait_ = IdleWait::kSleepBriefly;
   std::string lost_why_;  // what the program is told when the display goes away
+  std::string note_;      // a line for the user about the window opened
 };
 
 OpenedWindow open_window(int scale, const WindowHost& host) noexcept {
   auto backend = std::make_unique<SdlBackend>(host);
-  if (auto failure = backend->open(std::max(1, scale))) return {nullptr, std::move(*failure)};
-  return {std::move(backend), {}};
+  if (auto failure = backend->open(std::max(0, scale))) return {nullptr, std::move(*failure), {}};
+  std::string note = backend->note();
+  return {std::move(backend), {}, std::move(note)};
 }
 
 }  // namespace

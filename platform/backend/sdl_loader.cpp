@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@ std::unique_ptr<Backend> make_sdl_backend(int scale) {
                                &video_mode,     &key_word_for_name, &record};
   OpenedWindow opened = window_library().open(scale, host);
   if (!opened.backend) throw std::runtime_error(opened.failure);
+  if (!opened.note.empty()) std::cerr << "tarnwel: " << opened.note << std::endl;
   return std::move(opened.backend);
 }
 

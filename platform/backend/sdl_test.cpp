@@ -501,5 +501,40 @@ TEST(SdlDisplayLost, ProgramEndsWithOneLine) {
   }
 }
 
+// The window fits the screen: without --scale the largest scale up to 2 that fits, a
+// --scale that does not fit lowered to the largest that does with one line saying so, one
+// that fits kept as it is.
+TEST(SdlWindowSize, WindowFitsTheScreen) {
+  struct Case {
+    int screen_width, screen_height;
+    std::vector<std::string> arguments;
+    const char* geometry;  // as xdotool gives it
+    std::string output;
+  };
+  const Case cases[] = {
+      {1024, 768, {}, "640x480", ""},
+      {1024, 768, {"--scale", "2"}, "640x480",
+       "tarnwel: --scale 2 does not fit the screen (1024 x 768 usable); the window opens at scale 1\n"},
+      {1920, 1080, {}, "1280x960", ""},
+      {1920, 1080, {"--scale", "3"}, "1280x960",
+       "tarnwel: --scale 3 does not fit the screen (1920 x 1080 usable); the window opens at scale 2\n"},
+      {1920, 1080, {"--scale", "1"}, "640x480", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screen_width) + "x" + std::to_string(c.screen_height) + " " +
+                 (c.arguments.empty() ? "" : c.arguments.back()));
+    XServer server(c.screen_width, c.screen_height);
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+    const testing::TempFolder folder;
+    RunningProgram program("drive-info", server.display(), folder.path(), c.arguments);
+    const std::string window = wait_for_window(server.display());
+    ASSERT_NE(window, "");
+    const auto geometry = xdotool(server.display(), "getwindowgeometry " + window);
+    EXPECT_NE(geometry.output.find("Geometry: " + std::string(c.geometry) + "\n"), std::string::npos) << geometry.output;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the line follows the window
+    EXPECT_EQ(program.output(), c.output);
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -26,7 +26,7 @@ std::unique_ptr<Backend> choose_backend(const MachineOptions& options) {
     const std::string script = options.has("script") ? read_script_file(options.get("script")) : std::string();
     return make_headless_backend(script, options.get("shots", "."));
   }
-  return make_sdl_backend(std::stoi(options.get("scale", "2")));
+  return make_sdl_backend(options.has("scale") ? std::stoi(options.get("scale")) : 0);
 }
 
 // In a window the error line is also written on the text screen, and the window stays
