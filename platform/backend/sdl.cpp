@@ -299,6 +299,7 @@ class SdlBackend final : public Backend {
     if (auto failure = start_video()) return failure;
     if (auto failure = open_window(scale)) return failure;
     if (watch_x_display(window_)) lost_why_ = "x11 display " + environment("DISPLAY") + " closed it";
+    SDL_ShowWindow(window_);  // shown only once its display is watched: it may go at once
     SDL_ShowCursor(SDL_DISABLE);
     start_ms_ = SDL_GetTicks64();
     idle_wait_ = idle_wait_of_driver();
@@ -546,7 +547,7 @@ class SdlBackend final : public Backend {
               std::to_string(usable.h) + " usable); the window opens at scale " + std::to_string(scale);
     }
     window_ = SDL_CreateWindow("Tarnwel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kGraphicsWidth * scale,
-                               kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
+                               kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) return SDL_GetError();
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
