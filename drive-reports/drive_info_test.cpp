@@ -11,6 +11,7 @@
 #include "disk/test_support.h"
 #include "drive-reports/test_support.h"
 #include "toolbox/test_support.h"
+#include "platform/testing/program_runs.h"
 
 namespace drive_reports::testing {
 namespace {
@@ -200,6 +201,20 @@ TEST_F(DriveInfo, RefusalsEndWithoutAReport) {
     EXPECT_TRUE(std::filesystem::is_empty(host_c_));
     EXPECT_EQ(file_text(printer_), "");
   }
+}
+
+// A:'s image is C:\DRIVE_A.DTA, the very file that the report on A: goes to: the drive
+// refuses to create over it (error 5).
+class DriveInfoOntoItsImage : public platform::testing::ImageInHostFolderTest {
+ protected:
+  DriveInfoOntoItsImage() : ImageInHostFolderTest("drive_a.dta") {}
+};
+
+TEST_F(DriveInfoOntoItsImage, IsRefusedByTheDriveAndTheImageKept) {
+  const ProgramRun r = run("drive-info", "key d\nkey a\nkey Enter\n");
+  EXPECT_NE(r.exit_code, 0);
+  EXPECT_EQ(r.details("error"), std::vector<std::string>{"-5"});
+  expect_image_kept();
 }
 
 }  // namespace

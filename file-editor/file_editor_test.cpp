@@ -272,6 +272,7 @@ TEST_F(FileEditorRun, FailedWritesAndPrintsKeepTheChanges) {
     const char* script;      // after the change at byte 0
     Strings alerts;          // after the change
     bool written;
+    bool host = false;       // C:'s E1000.BIN, which its owner cannot write, in place of A:'s
   };
   const std::string write_protected = kTitle + "||Write-protect error!\t_Abort\t1";
   const std::string not_ready = kTitle + "||Printer not ready!\t_Abort\t1";
@@ -280,6 +281,8 @@ TEST_F(FileEditorRun, FailedWritesAndPrintsKeepTheChanges) {
        {kWriteAlert + "1", write_protected, kDiscardAlert + "1"}, false},
       {"a read-only file", "", "", "+r", "key w\nkey Enter\nkey Enter\nkey p\nkey Esc\nkey y\n",
        {kWriteAlert + "1", kTitle + "||Access denied!\t_Abort\t1", kDiscardAlert + "1"}, false},
+      {"a host file without write permission", "", "", "", "key w\nkey Enter\nkey Enter\nkey p\nkey Esc\nkey y\n",
+       {kWriteAlert + "1", kTitle + "||Access denied!\t_Abort\t1", kDiscardAlert + "1"}, false, true},
       {"a printer failing while printing", "/dev/full", "", "", "key p\nkey Enter\nkey w\nkey Enter\nkey Esc\n",
        {not_ready, kWriteAlert + "1"}, true},
       {"no printer", "none", "", "", "key p\nkey Enter\nkey w\nkey Enter\nkey Esc\n", {not_ready, kWriteAlert + "1"},
@@ -289,14 +292,18 @@ TEST_F(FileEditorRun, FailedWritesAndPrintsKeepTheChanges) {
     SCOPED_TRACE(c.name);
     fresh_disks();
     if (*c.attribute) ft::must_run("mattrib -i " + image_.mtools() + " " + c.attribute + " ::/E1000.BIN");
+    const std::string host_file = folder_.file("c/E1000.BIN");
+    if (c.host) std::filesystem::permissions(host_file, std::filesystem::perms(0444));
     platform::testing::ProgramOptions extra;
     if (*c.read_only) extra.push_back({"readonly", c.read_only});
-    const ProgramRun r = run(answers("h", "s") + open_row(kE1000) + "click 66 50\ntype AB\nkey Enter\n" + c.script,
-                             "A:\\", c.printer, extra);
+    const ProgramRun r = run(answers("h", "s") + (c.host ? "key Enter\n" : open_row(kE1000)) +
+                                 "click 66 50\ntype AB\nkey Enter\n" + c.script,
+                             c.host ? "C:\\" : "A:\\", c.printer, extra);
     EXPECT_EQ(r.details("alert"), c.alerts);
     std::string changed = files_["E1000.BIN"];
     changed[0] = '\xAB';
-    EXPECT_EQ(ft::mtype(image_, "E1000.BIN"), c.written ? changed : files_["E1000.BIN"]);
+    EXPECT_EQ(c.host ? ft::read_file(host_file) : ft::mtype(image_, "E1000.BIN"),
+              c.written ? changed : files_["E1000.BIN"]);
     if (std::string(c.printer).empty()) {
       EXPECT_EQ(printed(), printed_window("e1000.bin", changed, 0));
     }
@@ -687,6 +694,43 @@ TEST_F(FileEditorRun, TheDumpedFileSurvivesEveryOutputAnswer) {
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.file("h")), {}), 3);
     EXPECT_EQ(ft::fsck_problems(image), "");
+  }
+}
+
+// C:'s folder holds A:'s image and RO.TXT, which its owner cannot write. A dump of
+// A:\X.BIN into the image is refused before any question; Replace or Backup of RO.TXT is
+// refused by the drive (error 5). Both files stay as they were.
+class FileDumpOntoKeptFiles : public platform::testing::ImageInHostFolderTest {};
+
+TEST_F(FileDumpOntoKeptFiles, AreRefusedAndTheFilesKept) {
+  const std::string read_only = host_c_ + "/RO.TXT";
+  ft::write_file(read_only, "read only");
+  std::filesystem::permissions(read_only, std::filesystem::perms(0444));
+  const std::string exists = kTitle + "||File already exists! \t_Replace|_Backup|_Abort\t";
+  struct Case {
+    const char* output;
+    const char* answer;
+    Strings alerts;
+    Strings errors;
+  };
+  const Case cases[] = {
+      {"flop.img", "r", {kTitle + "||Cannot dump a file into itself!\t_Abort\t1"}, {}},
+      {"flop.img", "b", {kTitle + "||Cannot dump a file into itself!\t_Abort\t1"}, {}},
+      {"ro.txt", "r", {exists + "1"}, {"-5"}},
+      {"ro.txt", "b", {exists + "2"}, {"-5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.output) + " " + c.answer);
+    const ProgramRun r = run("file-editor", answers("h", "d") + "key End\nkey Enter\ntype c:\nkey Enter\ntype " +
+                                                c.output + "\nkey Enter\nkey " + c.answer +
+                                                "\nkey Enter\ntype 5\nkey Enter\n",
+                             {{"current", "A:\\"}});
+    EXPECT_EQ(r.exit_code == 0, c.errors.empty()) << r.output;
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_EQ(r.details("error"), c.errors);
+    expect_image_kept();
+    EXPECT_EQ(ft::read_file(read_only), "read only");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host_c_), {}), 2);
   }
 }
 

@@ -372,5 +372,21 @@ TEST_F(FileTrace, Refusals) {
   }
 }
 
+// C:'s folder holds A:'s image: a trace of a file on A: saved into that file is refused
+// before any question, whatever the answer would have been.
+class TraceOntoTheImage : public platform::testing::ImageInHostFolderTest {};
+
+TEST_F(TraceOntoTheImage, IsRefusedAndTheImageKept) {
+  for (const std::string answer : {"r", "b"}) {
+    SCOPED_TRACE(answer);
+    const std::string script = "key h\nkey d\nkey End\nkey Enter\ntype c:\nkey Enter\ntype flop.img\nkey Enter\n";
+    const ProgramRun r = run("file-trace", script + "key " + answer + "\nkey Enter\n", {{"current", "A:\\"}});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.details("alert"),
+              std::vector<std::string>{std::string(kTitle) + "||Cannot dump a file into itself!\t_Abort\t1"});
+    expect_image_kept();
+  }
+}
+
 }  // namespace
 }  // namespace file_trace

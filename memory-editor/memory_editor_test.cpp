@@ -220,5 +220,22 @@ TEST_F(MemoryEditorRun, FileDumpInDecimal) {
   EXPECT_FALSE(std::filesystem::exists(printer_file()));
 }
 
+// C:'s folder holds A:'s image: the memory editor reads no drive, so the dialog asks as
+// for any file, and then the drive refuses to empty or rename the image (error 5).
+class MemoryDumpOntoAnImage : public platform::testing::ImageInHostFolderTest {};
+
+TEST_F(MemoryDumpOntoAnImage, IsRefusedByTheDriveAndTheImageKept) {
+  const std::string exists = kTitle + "||File already exists! \t_Replace|_Backup|_Abort\t";
+  for (const std::string answer : {"r", "b"}) {
+    SCOPED_TRACE(answer);
+    const ProgramRun r = run("memory-editor", opening("h", "d", "0") + "type flop.img\nkey Enter\nkey " + answer +
+                                                  "\ntype 1000\nkey Enter\n");
+    EXPECT_NE(r.exit_code, 0);
+    EXPECT_EQ(r.details("alert"), Strings{exists + (answer == "r" ? "1" : "2")});
+    EXPECT_EQ(r.details("error"), Strings{"-5"});
+    expect_image_kept();
+  }
+}
+
 }  // namespace
 }  // namespace memory_editor

@@ -6,6 +6,7 @@
 
 #include "disk/test_support.h"
 #include "sector-editor/test_support.h"
+#include "platform/testing/program_runs.h"
 
 namespace sector_editor {
 namespace {
@@ -99,6 +100,24 @@ TEST_F(SectorBatchDump, ARefusedCountAfterBackupLeavesTheBackup) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(read_file(m.file("host/DUMP.BAK")), "an older dump\r\n");
   EXPECT_FALSE(std::filesystem::exists(m.file("host/DUMP.TXT")));
+}
+
+// C:'s folder holds A:'s image: a dump of A: into that file is refused before any
+// question, whatever the answer would have been.
+class BatchDumpOntoTheImage : public platform::testing::ImageInHostFolderTest {};
+
+TEST_F(BatchDumpOntoTheImage, IsRefusedAndTheImageKept) {
+  for (const std::string answer : {"r", "b"}) {
+    SCOPED_TRACE(answer);
+    const ProgramRun r =
+        run("sector-editor", open_at('h', 'd', 'a', 0, true) + "type flop.img\nkey Enter\nkey " + answer +
+                                 "\nkey Enter\ntype 40\nkey Enter\n");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.details("alert"),
+              (std::vector<std::string>{"Sector Editor v2.0||Insert a disk in Drive A!\t_Cont|_Abort\t1",
+                                        "Sector Editor v2.0||Cannot dump a file into itself!\t_Abort\t1"}));
+    expect_image_kept();
+  }
 }
 
 }  // namespace

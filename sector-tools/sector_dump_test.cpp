@@ -292,5 +292,22 @@ TEST_F(SectorDumpViewer, AltF4AndTheRightButtonCloseTheViewer) {
   }
 }
 
+// C:'s folder holds A:'s image: a dump of A: into that file is refused before any
+// question, whatever the answer would have been.
+class SectorDumpOntoTheImage : public platform::testing::ImageInHostFolderTest {};
+
+TEST_F(SectorDumpOntoTheImage, IsRefusedAndTheImageKept) {
+  for (const std::string answer : {"r", "b"}) {
+    SCOPED_TRACE(answer);
+    const ProgramRun r =
+        run("sector-dump", start_keys(true, kFile) + range_keys(0, 39) + "type flop.img\nkey Enter\nkey " + answer +
+                               "\nkey Enter\n");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.details("alert"),
+              std::vector<std::string>{"Sector Dump v2.0||Cannot dump a file into itself!\t_Abort\t1"});
+    expect_image_kept();
+  }
+}
+
 }  // namespace
 }  // namespace sector_tools::testing

@@ -22,6 +22,17 @@ bool is_source(const std::string& name, const std::string& source) {
   return !source.empty() && (same_name(name, source) || platform::same_file(name, source));
 }
 
+// Whether `name` is the host file holding the image of a drive the program reads: the
+// drive of `source`, and the drive in current_drive_letter.
+bool is_image_being_read(const std::string& name, const std::string& source) {
+  const int32_t letter = vars().current_drive_letter;
+  if (letter != 0 && platform::is_image_of_drive(name, drive_number_of(letter))) return true;
+  if (source.empty()) return false;
+  const bool lettered = source.size() >= 2 && source[1] == ':';
+  const int drive = lettered ? platform::drive_number(platform::to_upper_437(source.substr(0, 1))[0]) : 0;
+  return platform::is_image_of_drive(name, drive);
+}
+
 // The bell and a stop alert with "_Abort"; always FALSE.
 bool refuse(const std::string& message) {
   auto& v = vars();
@@ -40,6 +51,7 @@ bool ask(const std::string& title, const std::string& source = {}) {
     return false;
   }
   if (is_source(v.output_file, source)) return refuse("Cannot dump a file into itself!");
+  if (is_image_being_read(v.output_file, source)) return refuse("Cannot dump a file into itself!");
   if (!platform::file_exists(v.output_file)) return true;
   platform::bell();
   v.alert_text = v.program_title + "||File already exists! ";

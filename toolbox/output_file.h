@@ -12,6 +12,9 @@ namespace toolbox {
 // chooses Replace (or Esc: the caller overwrites it), Backup (the file is renamed to the
 // same name with the extension "bak", an older backup deleted first) or Abort. A
 // failing rename is an unhandled error (the negated DOS error code).
+// The host file that holds the image of the drive being read (the drive in
+// current_drive_letter, and the source's drive below) is refused with a stop alert
+// before any question, as the source is.
 bool ask_output_file(std::string subtitle);
 // The same with the title program_title alone. `source`, when given, is the file that the
 // output is made from, recognised under any name or drive letter that reaches it: choosing

@@ -14,12 +14,13 @@
 //
 // Results, one convention: a service whose failure the caller handles returns an int, 0
 // for success or the DOS error code (dos::code below), never negated. file_exists,
-// same_file, channel_open and channel_at_end are questions and answer TRUE or FALSE;
-// current_drive, free_space and host_path give a value, with the stand-in each one names
-// for a drive or a name that is not there. The channel services leave their failures to
-// the program: they raise an UnhandledError (platform/runtime/errors.h), with the negated
-// DOS error code when a file cannot be opened, else with the error number each service
-// names; code under an error trap catches it, anywhere else it ends the program.
+// same_file, is_image_of_drive, channel_open and channel_at_end are questions and answer
+// TRUE or FALSE; current_drive, free_space and host_path give a value, with the stand-in
+// each one names for a drive or a name that is not there. The channel services leave
+// their failures to the program: they raise an UnhandledError (platform/runtime/errors.h),
+// with the negated DOS error code when a file cannot be opened, else with the error number
+// each service names; code under an error trap catches it, anywhere else it ends the
+// program.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +72,9 @@ bool file_exists(std::string_view name);
 // directory entry of the same image file. Two letters may serve one folder or one image,
 // and a link inside a folder is one more name of the file it leads to.
 bool same_file(std::string_view a, std::string_view b);
+// TRUE when the name reaches, under any name or drive letter, the host file that holds the
+// image of drive `drive` (a drive number; 0 = the current drive).
+bool is_image_of_drive(std::string_view name, int drive);
 int delete_file(std::string_view name);
 int rename_file(std::string_view from, std::string_view to);
 int make_directory(std::string_view name);

@@ -655,6 +655,73 @@ TEST_F(Machine, SameFileKnowsAFileUnderEveryName) {
   }
 }
 
+// What the services make of the file that holds a drive's image, reached through host
+// folders under several names, and of a file its owner cannot write: every change as a
+// whole is refused, writing in place only the image. E: is the image D:\SUB\DISK.IMG,
+// also reached as D:\HARD.IMG (a hard link), D:\LINK.IMG (a link) and through F:, a
+// second letter on D:'s folder; D:\COPY.IMG is a copy that no drive uses.
+TEST_F(Machine, DriveImagesAndFilesWithoutWritePermissionAreKept) {
+  std::filesystem::create_directories(folder.file("d/SUB"));
+  std::filesystem::create_directories(folder.file("d/OTHER"));
+  const testing::ImageSpec image = testing::make_floppy(folder.file("d/SUB/DISK.IMG"), "KEPT");
+  write_file(folder.file("d/DATA.TXT"), "data");
+  testing::mcopy_in(image, folder.file("d/DATA.TXT"), "DATA.TXT");
+  std::filesystem::create_hard_link(folder.file("d/SUB/DISK.IMG"), folder.file("d/HARD.IMG"));
+  std::filesystem::create_symlink("SUB/DISK.IMG", folder.file("d/LINK.IMG"));
+  std::filesystem::copy_file(folder.file("d/SUB/DISK.IMG"), folder.file("d/COPY.IMG"));
+  write_file(folder.file("d/RO.TXT"), "read only");
+  ASSERT_EQ(::chmod(folder.file("d/RO.TXT").c_str(), 0444), 0);
+  const std::string before = read_file(image.path);
+  Options options = drives();
+  options.insert(options.end(), {{"drive", "E=" + image.path}, {"drive", "F=" + folder.file("d")}});
+  testing::Session session("", options);
+
+  SearchRecord entry;
+  ASSERT_EQ(find_first("D:\\RO.TXT", 0x37, entry), 0);
+  EXPECT_EQ(entry.attribute & kReadOnly, kReadOnly);
+  static const auto opened = [](char mode, const std::string& name) {
+    return error_number([&] {
+      open_channel(1, mode, name);
+      close_channel(1);
+    });
+  };
+  struct Case {
+    std::string name;
+    int create, append, update, remove, rename;  // 0, a DOS code, or the raised number
+  };
+  const Case cases[] = {
+      {"D:\\SUB\\DISK.IMG", -5, -5, 0, 5, 5},
+      {"F:\\SUB\\DISK.IMG", -5, -5, 0, 5, 5},
+      {"D:\\HARD.IMG", -5, -5, 0, 5, 5},
+      {"D:\\LINK.IMG", -5, -5, 0, 5, 5},
+      {"D:\\RO.TXT", -5, -5, -5, 5, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(opened('o', c.name), c.create);
+    EXPECT_EQ(opened('a', c.name), c.append);
+    EXPECT_EQ(opened('u', c.name), c.update);
+    EXPECT_FALSE(channel_open(1));
+    EXPECT_EQ(delete_file(c.name), c.remove);
+    EXPECT_EQ(rename_file(c.name, c.name.substr(0, c.name.rfind('\\')) + "\\MOVED.BAK"), c.rename);
+  }
+  // Nor is a folder above an image renamed; one that holds none is.
+  EXPECT_EQ(rename_file("D:\\SUB", "D:\\SUB2"), 5);
+  EXPECT_EQ(rename_file("D:\\OTHER", "D:\\OTHER2"), 0);
+  EXPECT_EQ(read_file(image.path), before);
+  EXPECT_EQ(read_file(folder.file("d/RO.TXT")), "read only");
+  EXPECT_EQ(testing::mtype(image, "DATA.TXT"), "data");
+
+  // The image is written in place, as a file the user named; the copy is only a file.
+  open_channel(1, 'u', "D:\\LINK.IMG");
+  seek_channel(1, 1474559);
+  write_channel(1, "!");
+  close_channel(1);
+  EXPECT_EQ(read_file(image.path), before.substr(0, 1474559) + "!");
+  EXPECT_EQ(testing::fsck_problems(image), "");
+  EXPECT_EQ(delete_file("D:\\COPY.IMG"), 0);
+}
+
 }  // namespace
 
 }  // namespace platform

@@ -9,7 +9,10 @@
 //                       "drive L" alone, or an A: or B: image file that does not exist: a
 //                       drive without a disk (A: or B: only). Give it
 //                       once per drive. Default, when no drive is given at all: C: on the
-//                       working directory.
+//                       working directory. On a host directory, a file that its owner
+//                       cannot write is read-only for every change, and the file that
+//                       holds an image of a drive is never created over, emptied,
+//                       lengthened, renamed or deleted (it may be written in place).
 //   readonly LETTERS    the drives named (for example "readonly AC") are write-protected:
 //                       an image refuses sector writes with the write-protect status, and
 //                       files and directories cannot be changed on any kind of drive.

@@ -3,7 +3,11 @@
 // Such a drive has no sectors. It stays inside its folder and holds files and folders
 // only: a symbolic link that leads outside it, and a host entry that is neither a file nor
 // a folder (a device, a pipe, a socket), is neither listed, opened nor created over, and
-// new entries never go through a link.
+// new entries never go through a link. A file that its owner cannot write is read-only
+// (R) for every change, whoever runs the program; the file that holds the image of one
+// of the machine's drives is never created over, emptied, lengthened, renamed or deleted,
+// under any name, and a folder above one is not renamed (the image may be written in
+// place).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -367,8 +371,12 @@ class HostFile : public OpenFile {
 
 class HostDrive : public Drive {
  public:
-  HostDrive(std::string root, bool read_only, long long free_bytes)
-      : root_(std::move(root)), real_root_(real_path(root_)), read_only_(read_only), free_bytes_(free_bytes) {}
+  HostDrive(std::string root, bool read_only, long long free_bytes, ImageCheck holds_image)
+      : root_(std::move(root)),
+        real_root_(real_path(root_)),
+        read_only_(read_only),
+        free_bytes_(free_bytes),
+        holds_image_(std::move(holds_image)) {}
 
   DiskStatus read_sectors(uint32_t, uint32_t, uint8_t*) override { return kNoSectors; }
   DiskStatus write_sectors(uint32_t, uint32_t, const uint8_t*) override { return kNoSectors; }
@@ -397,6 +405,11 @@ class HostDrive : public Drive {
     if (creates) e = new_name(path, host);
     if (e) return e;
     if (writes && read_only_) return code::kWriteProtected;
+    if (writes && !creates) {
+      // A drive's image file is opened for writing in place only, never emptied or appended to.
+      const bool whole = mode != OpenMode::kUpdate;
+      if (owner_cannot_write(host) || (whole && holds_image_(host))) return code::kAccessDenied;
+    }
     // A new file is made where its name is free, never through a link.
     int flags = creates ? O_RDWR | O_CREAT | O_EXCL : writes ? O_RDWR : O_RDONLY;
     if (mode == OpenMode::kCreate) flags |= O_TRUNC;
@@ -420,7 +433,8 @@ class HostDrive : public Drive {
     std::string host;
     if (const int e = changeable(path, host)) return e;
     Entry entry;
-    if (!describe(host, {}, entry) || (entry.attribute & (fat::kAttrDirectory | fat::kAttrReadOnly)))
+    if (!describe(host, {}, entry) || (entry.attribute & (fat::kAttrDirectory | fat::kAttrReadOnly)) ||
+        holds_image_(host))
       return code::kAccessDenied;
     changed();
     return ::unlink(host.c_str()) == 0 ? 0 : code::kAccessDenied;
@@ -429,6 +443,7 @@ class HostDrive : public Drive {
   int rename(const Path& from, const Path& to) override {
     std::string source, target;
     if (const int e = changeable(from, source)) return e;
+    if (owner_cannot_write(source) || holds_image_(source)) return code::kAccessDenied;
     if (const int e = new_name(to, target)) return e;
     changed();
     return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : code::kAccessDenied;
@@ -497,6 +512,13 @@ class HostDrive : public Drive {
     return 0;
   }
 
+  // A file that its owner cannot write is read-only for every change, even to a user whom
+  // the host would let write it (root).
+  static bool owner_cannot_write(const std::string& host) {
+    struct stat st {};
+    return ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
+  }
+
   // After the drive's own creations, renames and removals.
   void changed() {
     names_.forget();
@@ -555,6 +577,7 @@ class HostDrive : public Drive {
   std::string real_root_;  // root_ with its links resolved
   bool read_only_;
   long long free_bytes_;
+  ImageCheck holds_image_;
   mutable NameCache names_;
   std::shared_ptr<ParkedFile> parked_ = std::make_shared<ParkedFile>();
 };
@@ -576,8 +599,9 @@ class EmptyDrive : public Drive {
 
 }  // namespace
 
-std::unique_ptr<Drive> make_host_drive(const std::string& directory, bool read_only, long long free_bytes) {
-  return std::make_unique<HostDrive>(directory, read_only, free_bytes);
+std::unique_ptr<Drive> make_host_drive(const std::string& directory, bool read_only, long long free_bytes,
+                                       ImageCheck holds_image) {
+  return std::make_unique<HostDrive>(directory, read_only, free_bytes, std::move(holds_image));
 }
 
 std::unique_ptr<Drive> make_empty_drive() { return std::make_unique<EmptyDrive>(); }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/bios/clock.h"
 #include "drive.h"
@@ -88,9 +89,13 @@ class ImageDrive : public Drive {
     const fat::VolumePlacement placement = fat::place_volume(path);
     if (!device_.open(path, placement.offset, placement.sector_size, read_only)) return false;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
+    if (::stat(path.c_str(), &st) == 0) {
       image_ = {FileIdentity::Kind::kImageEntry, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                 placement.offset};
+      std::error_code error;
+      const std::filesystem::path real = std::filesystem::canonical(path, error);
+      host_image_ = {image_.device, image_.inode, error ? std::string() : real.string()};
+    }
     volume_.timestamp = stamp_now;
     mount_volume();
     return true;
@@ -167,6 +172,10 @@ class ImageDrive : public Drive {
     return true;
   }
 
+  const HostImage* image_file() const override {
+    return image_.kind == FileIdentity::Kind::kNone ? nullptr : &host_image_;
+  }
+
   int space(Space& space) override {
     uint32_t free = 0;
     if (const fat::Result r = fat::free_clusters(volume_, free); r != fat::Result::kOk) return dos_code(r);
@@ -196,6 +205,7 @@ class ImageDrive : public Drive {
   fat::Volume volume_;
   // The image file, and in `entry` the byte where the volume starts in it.
   FileIdentity image_;
+  HostImage host_image_;
 };
 
 }  // namespace

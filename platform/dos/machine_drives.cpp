@@ -84,6 +84,30 @@ bool floppy_image_missing(const DriveOption& option) {
   return option.drive < 2 && !option.path.empty() && !std::filesystem::exists(option.path);
 }
 
+// Whether `host` is under `folder` (both with their links resolved).
+bool lies_under(const std::string& host, const std::string& folder) {
+  return host.size() > folder.size() && host.compare(0, folder.size(), folder) == 0 &&
+         (folder.back() == '/' || host[folder.size()] == '/');
+}
+
+// Whether the host entry at `host` is the file that holds the image of one of the
+// machine's drives (under any name: the same device and inode), or a folder above one.
+bool holds_a_drive_image(const std::string& host) {
+  struct stat st {};
+  if (::stat(host.c_str(), &st) != 0) return false;
+  std::error_code error;
+  const std::string folder = S_ISDIR(st.st_mode) ? std::filesystem::canonical(host, error).string() : std::string();
+  for (const auto& drive : state().drives) {
+    const HostImage* image = drive ? drive->image_file() : nullptr;
+    if (!image) continue;
+    if (S_ISREG(st.st_mode) && image->device == static_cast<uint64_t>(st.st_dev) &&
+        image->inode == static_cast<uint64_t>(st.st_ino))
+      return true;
+    if (!folder.empty() && !image->path.empty() && lies_under(image->path, folder)) return true;
+  }
+  return false;
+}
+
 void add_drive(const MachineOptions& options, const std::string& value) {
   const DriveOption option = read_drive_option(value);
   const int drive = option.drive;
@@ -92,7 +116,8 @@ void add_drive(const MachineOptions& options, const std::string& value) {
   if (option.path.empty() || floppy_image_missing(option)) {
     made = make_empty_drive();
   } else if (option.folder) {
-    made = make_host_drive(std::filesystem::absolute(option.path).string(), read_only, state().host_free);
+    made = make_host_drive(std::filesystem::absolute(option.path).string(), read_only, state().host_free,
+                           &holds_a_drive_image);
   } else {
     made = make_image_drive(option.path, read_only);
     if (!made) bad_option("drive", value, "the image cannot be read");

@@ -134,6 +134,14 @@ bool same_file(std::string_view a, std::string_view b) {
   return identify(a, first) && identify(b, second) && first == second;
 }
 
+bool is_image_of_drive(std::string_view name, int drive) {
+  const Drive* holder = drive_at(drive_index(drive));
+  const HostImage* image = holder ? holder->image_file() : nullptr;
+  FileIdentity file;
+  return image && identify(name, file) && file.kind == FileIdentity::Kind::kHostFile && file.device == image->device &&
+         file.inode == image->inode;
+}
+
 int delete_file(std::string_view name) {
   DosName parsed;
   if (const int e = parse_single(name, parsed)) return e;

@@ -133,6 +133,19 @@ ProgramRun ProgramOnDrivesTest::run(const std::string& program, const std::strin
   return run_suite_program_in_test(program, script, options, folder_.file("run"));
 }
 
+ImageInHostFolderTest::ImageInHostFolderTest(const std::string& image_name) {
+  floppy_ = make_floppy(host_c_ + "/" + image_name);
+  write_file(folder_.file("x.bin"), "hello");
+  mcopy_in(floppy_, folder_.file("x.bin"), "X.BIN");
+  made_ = read_file(floppy_.path);
+}
+
+void ImageInHostFolderTest::expect_image_kept() const {
+  EXPECT_TRUE(read_file(floppy_.path) == made_) << "the image has changed";
+  EXPECT_EQ(fsck_problems(floppy_), "");
+  EXPECT_EQ(mtype(floppy_, "X.BIN"), "hello");
+}
+
 void keep_shots_for_review(const ProgramRun& run, const std::string& prefix) {
   const char* target = std::getenv("TARNWEL_TEST_SHOTS");
   if (!target || !*target) return;

@@ -74,6 +74,18 @@ class ProgramOnDrivesTest : public ::testing::Test {
   std::string printer_;
 };
 
+// ProgramOnDrivesTest in the common set-up where C:'s folder holds A:'s image, named
+// `image_name` there; the floppy holds X.BIN ("hello").
+class ImageInHostFolderTest : public ProgramOnDrivesTest {
+ protected:
+  explicit ImageInHostFolderTest(const std::string& image_name = "FLOP.IMG");
+  // The image is byte for byte as it was made, and fsck.fat finds it clean.
+  void expect_image_kept() const;
+
+ private:
+  std::string made_;
+};
+
 // Copies the screenshots of a run into the folder named by the environment variable
 // TARNWEL_TEST_SHOTS, prefixed with `prefix`, when it is set, for a person to look at.
 void keep_shots_for_review(const ProgramRun& run, const std::string& prefix);

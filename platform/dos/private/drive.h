@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,14 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// A host file that holds the image of a drive: its device and inode, and its path with
+// every link resolved, as they were when the image was opened.
+struct HostImage {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  std::string path;
+};
+
 enum class OpenMode : uint8_t {
   kRead,    // "i": an existing file, read only
   kCreate,  // "o": created, or emptied when it exists
@@ -112,6 +121,8 @@ class Drive {
   // The identity of the existing file (not a directory) at a path; FALSE where there is
   // none.
   virtual bool identify(const Path&, FileIdentity&) { return false; }
+  // The host file that holds the drive's image; null for a drive without one.
+  virtual const HostImage* image_file() const { return nullptr; }
 
   Path current;  // the drive's current directory
   bool removable = false;
@@ -120,8 +131,13 @@ class Drive {
 std::unique_ptr<Drive> make_empty_drive();
 // Opens an image file: FALSE when it cannot be opened.
 std::unique_ptr<Drive> make_image_drive(const std::string& image, bool read_only);
-// free_bytes below 0: the host file system's own figure.
-std::unique_ptr<Drive> make_host_drive(const std::string& directory, bool read_only, long long free_bytes);
+// Whether a host file, or a folder at any depth above it, holds the image of one of the
+// machine's drives; given the host path of an existing entry.
+using ImageCheck = std::function<bool(const std::string& host)>;
+// free_bytes below 0: the host file system's own figure. `holds_image` names the host
+// entries that the drive never creates over, empties, renames or deletes.
+std::unique_ptr<Drive> make_host_drive(const std::string& directory, bool read_only, long long free_bytes,
+                                       ImageCheck holds_image);
 
 // DOS date and time words of the machine's clock now.
 uint16_t dos_date_now();
