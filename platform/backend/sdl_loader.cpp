@@ -55,7 +55,8 @@ void refuse_if_cut_short(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   if (error || !file) return;  // the loader says why it cannot be read
   if (shorter_than_its_headers(file, size))
-    throw std::runtime_error(path.string() + ": cut short (" + std::to_string(size) + " bytes, less than its headers describe)");
+    throw std::runtime_error(path.string() + ": cut short (" + std::to_string(size) +
+                             " bytes, less than its headers describe)");
 }
 
 const WindowLibrary& window_library() {

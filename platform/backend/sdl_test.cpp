@@ -530,7 +530,8 @@ TEST(SdlWindowSize, WindowFitsTheScreen) {
     const std::string window = wait_for_window(server.display());
     ASSERT_NE(window, "");
     const auto geometry = xdotool(server.display(), "getwindowgeometry " + window);
-    EXPECT_NE(geometry.output.find("Geometry: " + std::string(c.geometry) + "\n"), std::string::npos) << geometry.output;
+    EXPECT_NE(geometry.output.find("Geometry: " + std::string(c.geometry) + "\n"), std::string::npos)
+        << geometry.output;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the line follows the window
     EXPECT_EQ(program.output(), c.output);
   }
