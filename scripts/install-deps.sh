@@ -11,5 +11,5 @@ apt-get install -y --no-install-recommends \
   build-essential cmake pkg-config \
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
   libsdl2-dev libpng-dev \
-  console-data dosfstools mtools xxd \
+  console-data dosfstools mtools xxd xvfb xdotool \
   clang libclang-rt-dev clang-16 libclang-rt-16-dev

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "platform/bios/mouse.h"
 
@@ -18,6 +19,10 @@ struct InputState {
   int buttons = 0;  // bit 0 left, bit 1 right
   bool mouse_present = true;
   bool break_flag = false;
+  // Set by a window backend whose display has gone away (its connection closed from
+  // outside, its server ended): why, in words for the user. The backend queues the close
+  // (Alt+F4) with it; no input comes after it.
+  std::string display_lost;
   // Every button that went down, oldest first (the latest kMaxPresses), with where it
   // came up again once it has: the machine's record of presses, as a mouse driver keeps
   // its press counts, so that a click between two reads of the state is not lost.

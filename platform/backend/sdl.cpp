@@ -1,7 +1,9 @@
 #include "platform/backend/sdl.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -14,6 +16,7 @@
 #include "platform/bios/clock.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"
+#include "platform/runtime/errors.h"
 
 namespace platform {
 namespace {
@@ -146,6 +149,91 @@ void quiet_alsa() {
   (void)done;
 }
 
+// --- A display that goes away ------------------------------------------------------------
+// When the connection to the X server breaks (the window killed from outside, the server
+// ended, a remote session dropped), Xlib calls its I/O error handler from inside whatever
+// call found it and then, by default, ends the process there: static destructors then
+// run on a dead connection and hang. A server that ends destroys the window first, and a
+// request on it fails with an X error, which by default ends the process too. Instead the
+// loss is noted and Xlib is let return; the backend makes no further call on the display,
+// and the program is told (InputState::display_lost) so that it ends by its own path.
+
+std::atomic<bool> x_display_lost{false};
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+Window watched_window = 0;
+XErrorHandler earlier_error_handler = nullptr;
+using ExtensionErrorHandler = int (*)(Display*, const char* extension, const char* reason);
+ExtensionErrorHandler earlier_extension_handler = nullptr;
+
+int note_display_lost(Display*) {
+  x_display_lost = true;
+  return 0;
+}
+
+void keep_running(Display*, void*) {}
+
+// An error on the window itself: it is gone. Others are handled as before.
+int note_window_error(Display* display, XErrorEvent* error) {
+  if (error->resourceid == watched_window || x_display_lost) {
+    x_display_lost = true;
+    return 0;
+  }
+  return earlier_error_handler ? earlier_error_handler(display, error) : 0;
+}
+
+// SDL, let run on after the loss, asks a connection that is gone for extensions.
+int quiet_once_lost(Display* display, const char* extension, const char* reason) {
+  if (x_display_lost || !earlier_extension_handler) return 0;
+  return earlier_extension_handler(display, extension, reason);
+}
+
+// Where this Xlib cannot be told to let the process run on, the handler ends it at once
+// with the line and exit code that the program would give.
+int end_for_lost_display(Display*) {
+  static constexpr char kLine[] = "tarnwel: the window was lost (its X display closed it); the program ended early\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  _exit(kDisplayLostExitCode);
+}
+
+template <typename Function>
+Function symbol(void* library, const char* name) {
+  return library ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
+}
+
+// Watches the X connection of `window`; FALSE when the window is not on X.
+bool watch_x_display(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  // SDL's own copies of Xlib and its extension library, whether SDL links them or loaded
+  // them; SDL keeps them loaded.
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  void* xext = dlopen("libXext.so.6", RTLD_NOW | RTLD_NOLOAD);
+  const auto set_io_handler = symbol<XIOErrorHandler (*)(XIOErrorHandler)>(xlib, "XSetIOErrorHandler");
+  const auto set_exit_handler =
+      symbol<void (*)(Display*, XIOErrorExitHandler, void*)>(xlib, "XSetIOErrorExitHandler");
+  const auto set_error_handler = symbol<XErrorHandler (*)(XErrorHandler)>(xlib, "XSetErrorHandler");
+  const auto set_extension_handler =
+      symbol<ExtensionErrorHandler (*)(ExtensionErrorHandler)>(xext, "XSetExtensionErrorHandler");
+  if (xlib) dlclose(xlib);
+  if (xext) dlclose(xext);
+  if (!set_io_handler || !set_error_handler) return false;
+  watched_window = info.info.x11.window;
+  if (!set_exit_handler) {
+    set_io_handler(&end_for_lost_display);
+    return true;
+  }
+  set_io_handler(&note_display_lost);
+  set_exit_handler(info.info.x11.display, &keep_running, nullptr);
+  earlier_error_handler = set_error_handler(&note_window_error);
+  if (set_extension_handler) earlier_extension_handler = set_extension_handler(&quiet_once_lost);
+  return true;
+}
+#else
+bool watch_x_display(SDL_Window*) { return false; }
+#endif
+
 // SDL scan codes and the key names of key_word_for_name.
 std::optional<std::string> key_name(SDL_Scancode sc, bool num_lock) {
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return std::string(1, static_cast<char>('a' + (sc - SDL_SCANCODE_A)));
@@ -201,7 +289,8 @@ class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(const WindowHost& host) : host_(host) {}
 
-  // Starts SDL and opens the window; returns why no window can be opened, or nothing.
+  // Starts SDL and opens the window (scale as make_sdl_backend takes it); returns why no
+  // window can be opened, or nothing.
   std::optional<std::string> open(int scale) {
     // Ctrl-C and kill end the process as they do any other program; only the window's
     // close button becomes a key (Alt+F4).
@@ -209,15 +298,24 @@ class SdlBackend final : public Backend {
     if (SDL_Init(SDL_INIT_EVENTS) != 0) return SDL_GetError();
     if (auto failure = start_video()) return failure;
     if (auto failure = open_window(scale)) return failure;
+    if (watch_x_display(window_)) lost_why_ = "x11 display " + environment("DISPLAY") + " closed it";
+    SDL_ShowWindow(window_);  // shown only once its display is watched: it may go at once
     SDL_ShowCursor(SDL_DISABLE);
     start_ms_ = SDL_GetTicks64();
     idle_wait_ = idle_wait_of_driver();
     return std::nullopt;
   }
 
+  // A line for the user about the window that open opened ("" for none).
+  const std::string& note() const { return note_; }
+
   ~SdlBackend() override { release(); }
 
   void pump(InputState& input, PumpReason why) noexcept override {
+    if (gone(input)) {
+      if (why == PumpReason::kKeyPollEmpty) SDL_Delay(kIdleSleepMs);
+      return;
+    }
     bool any = drain_events(input);
     if (why == PumpReason::kMouseReadDone || why == PumpReason::kWaiting) return;
     if (any) {
@@ -228,6 +326,7 @@ class SdlBackend final : public Backend {
     if (++quiet_polls_ < 3) return;
     present_if_changed();
     if (wait_for_events(input)) quiet_polls_ = 0;
+    gone(input);
   }
 
   double elapsed_ticks() noexcept override { return (SDL_GetTicks64() - start_ms_) * kTicksPerSecond / 1000.0; }
@@ -237,6 +336,10 @@ class SdlBackend final : public Backend {
     present_if_changed();
     for (double now = elapsed_ticks(); now < end; now = elapsed_ticks()) {
       const int ms = std::max(1, static_cast<int>((end - now) * 1000.0 / kTicksPerSecond));
+      if (gone(input)) {
+        SDL_Delay(ms);
+        continue;
+      }
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, std::min(ms, 16))) handle(event, input);
       present_if_changed();
@@ -295,9 +398,22 @@ class SdlBackend final : public Backend {
     }
   }
 
+  // TRUE once the display has gone away. The first time, the program is told and gets
+  // the close (Alt+F4) with no buttons held; from then on nothing more comes.
+  bool gone(InputState& input) {
+    if (!x_display_lost) return false;
+    if (input.display_lost.empty()) {
+      input.display_lost = lost_why_;
+      input.keys.push_back(keys::kAltF4);
+      input.set_buttons(0);
+    }
+    return true;
+  }
+
   // Gives the processor away until input comes or for a while; TRUE when an event came
   // that the program may want to see.
   bool wait_for_events(InputState& input) {
+    if (x_display_lost) return false;
     if (idle_wait_ != IdleWait::kForEvent) {
       SDL_Delay(idle_wait_ == IdleWait::kSleepTick ? kIdleWaitMs : kIdleSleepMs);
       return drain_events(input);
@@ -309,6 +425,7 @@ class SdlBackend final : public Backend {
   }
 
   bool drain_events(InputState& input) {
+    if (x_display_lost) return false;
     bool any = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) any |= handle(event, input);
@@ -366,6 +483,7 @@ class SdlBackend final : public Backend {
   }
 
   void present_if_changed() {
+    if (x_display_lost) return;
     const uint64_t generation = host_.screen_generation();
     if (generation == shown_generation_ && !pointer_moved_ && !force_present_) return;
     shown_generation_ = generation;
@@ -408,9 +526,28 @@ class SdlBackend final : public Backend {
       }
   }
 
-  std::optional<std::string> open_window(int scale) {
+  // The largest scale up to `wanted` whose window fits the usable area of the screen it
+  // opens on (at least 1). A window that nobody sees has no screen to fit.
+  static int fitting_scale(int wanted) {
+    SDL_Rect usable{};
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || shows_nothing(driver) || SDL_GetDisplayUsableBounds(0, &usable) != 0) return wanted;
+    int scale = wanted;
+    while (scale > 1 && (kGraphicsWidth * scale > usable.w || kGraphicsHeight * scale > usable.h)) --scale;
+    return scale;
+  }
+
+  // Chooses the scale (see make_sdl_backend) and opens the window at it.
+  std::optional<std::string> open_window(int asked) {
+    const int scale = fitting_scale(asked > 0 ? asked : kDefaultScale);
+    if (asked > scale) {
+      SDL_Rect usable{};
+      SDL_GetDisplayUsableBounds(0, &usable);
+      note_ = "--scale " + std::to_string(asked) + " does not fit the screen (" + std::to_string(usable.w) + " x " +
+              std::to_string(usable.h) + " usable); the window opens at scale " + std::to_string(scale);
+    }
     window_ = SDL_CreateWindow("Tarnwel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kGraphicsWidth * scale,
-                               kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
+                               kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) return SDL_GetError();
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -423,6 +560,7 @@ class SdlBackend final : public Backend {
 
   void release() {
     if (audio_) SDL_CloseAudioDevice(audio_);
+    if (x_display_lost) return;  // every call on the window would wait for a server that is gone
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -446,12 +584,15 @@ class SdlBackend final : public Backend {
   bool force_present_ = true;
   int quiet_polls_ = 0;
   IdleWait idle_wait_ = IdleWait::kSleepBriefly;
+  std::string lost_why_;  // what the program is told when the display goes away
+  std::string note_;      // a line for the user about the window opened
 };
 
 OpenedWindow open_window(int scale, const WindowHost& host) noexcept {
   auto backend = std::make_unique<SdlBackend>(host);
-  if (auto failure = backend->open(std::max(1, scale))) return {nullptr, std::move(*failure)};
-  return {std::move(backend), {}};
+  if (auto failure = backend->open(std::max(0, scale))) return {nullptr, std::move(*failure), {}};
+  std::string note = backend->note();
+  return {std::move(backend), {}, std::move(note)};
 }
 
 }  // namespace

@@ -18,9 +18,12 @@
 
 namespace platform {
 
-// Loads the window library and opens the window; throws std::runtime_error when the
+// Loads the window library and opens the window at `scale`, lowered to the largest scale
+// whose window fits the screen (with one line on standard error saying so); scale 0: the
+// largest up to kDefaultScale that fits, silently. Throws std::runtime_error when the
 // library cannot be loaded or no window can be opened.
 std::unique_ptr<Backend> make_sdl_backend(int scale);
+inline constexpr int kDefaultScale = 2;
 
 // What the window library sees of the machine. It is not linked with the platform (the
 // programs keep their symbols to themselves), so the loader hands it these.
@@ -38,13 +41,14 @@ struct WindowHost {
 struct OpenedWindow {
   std::unique_ptr<Backend> backend;
   std::string failure;  // set when there is no backend
+  std::string note;     // a line for the user about the window opened (a scale lowered)
 };
 
 // The window library's one exported object, found by the name kWindowEntry. No exception
 // leaves the library, neither from open nor from the backend's functions: a program may
 // carry a C++ runtime of its own, which cannot unwind what the library's runtime threw.
 struct WindowLibrary {
-  OpenedWindow (*open)(int scale, const WindowHost& host) noexcept;
+  OpenedWindow (*open)(int scale, const WindowHost& host) noexcept;  // scale as make_sdl_backend takes it
 };
 
 inline constexpr const char* kWindowLibraryFile = "tarnwel-sdl.so";

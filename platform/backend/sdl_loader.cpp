@@ -2,10 +2,17 @@
 // copy of the programs uses the library copied with them, or none. The library stays loaded
 // for the rest of the process.
 #include <dlfcn.h>
+#include <link.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/backend/sdl.h"
 #include "platform/bios/keyboard.h"
@@ -15,6 +22,43 @@
 namespace platform {
 namespace {
 
+// The ELF class of this machine's programs, which the library must share.
+constexpr unsigned char kOwnClass = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
+
+// TRUE when `count` bytes from `offset` lie within a file of `size` bytes.
+bool within(uint64_t offset, uint64_t count, uint64_t size) { return offset <= size && count <= size - offset; }
+
+// TRUE when a shared library of this machine's kind is shorter than its headers say: its
+// program headers, a segment they describe or its section headers reach past its end.
+// FALSE for a file that is no such library (the loader says what is wrong with it).
+bool shorter_than_its_headers(std::ifstream& file, uint64_t size) {
+  ElfW(Ehdr) header;
+  if (size < sizeof header || !file.read(reinterpret_cast<char*>(&header), sizeof header)) return false;
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != kOwnClass ||
+      header.e_phentsize != sizeof(ElfW(Phdr)))
+    return false;
+  const uint64_t table = uint64_t{header.e_phnum} * sizeof(ElfW(Phdr));
+  if (!within(header.e_phoff, table, size)) return true;
+  if (header.e_shoff != 0 && !within(header.e_shoff, uint64_t{header.e_shnum} * header.e_shentsize, size)) return true;
+  std::vector<ElfW(Phdr)> segments(header.e_phnum);
+  file.seekg(static_cast<std::streamoff>(header.e_phoff));
+  if (!file.read(reinterpret_cast<char*>(segments.data()), static_cast<std::streamsize>(table))) return true;
+  return std::any_of(segments.begin(), segments.end(),
+                     [&](const ElfW(Phdr)& segment) { return !within(segment.p_offset, segment.p_filesz, size); });
+}
+
+// A library cut short (an interrupted copy) would be mapped beyond its end and end the
+// process with SIGBUS at the first page that is not there: it is refused before loading.
+void refuse_if_cut_short(const std::filesystem::path& path) {
+  std::error_code error;
+  const uint64_t size = std::filesystem::file_size(path, error);
+  std::ifstream file(path, std::ios::binary);
+  if (error || !file) return;  // the loader says why it cannot be read
+  if (shorter_than_its_headers(file, size))
+    throw std::runtime_error(path.string() + ": cut short (" + std::to_string(size) +
+                             " bytes, less than its headers describe)");
+}
+
 const WindowLibrary& window_library() {
   static const WindowLibrary* library = nullptr;
   if (library) return *library;
@@ -22,6 +66,7 @@ const WindowLibrary& window_library() {
   const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
   const auto path = program.parent_path().parent_path() / "lib" / kWindowLibraryFile;
   if (error || !std::filesystem::exists(path, error)) throw std::runtime_error(std::string(kWindowLibraryFile) + " not found");
+  refuse_if_cut_short(path);
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) throw std::runtime_error(dlerror());
   library = static_cast<const WindowLibrary*>(dlsym(handle, kWindowEntry));
@@ -36,6 +81,7 @@ std::unique_ptr<Backend> make_sdl_backend(int scale) {
                                &video_mode,     &key_word_for_name, &record};
   OpenedWindow opened = window_library().open(scale, host);
   if (!opened.backend) throw std::runtime_error(opened.failure);
+  if (!opened.note.empty()) std::cerr << "tarnwel: " << opened.note << std::endl;
   return std::move(opened.backend);
 }
 

@@ -6,7 +6,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -335,6 +339,202 @@ TEST(SdlNoWindow, LibraryIsFoundOnlyBesideTheProgramsFolder) {
   const auto with_library = run_program_file(program, dummy, folder.path(), 3);
   EXPECT_EQ(with_library.status, 124);
   EXPECT_EQ(with_library.output, "");
+}
+
+// A window library cut short, as an interrupted copy leaves it, is refused with the one
+// line before it is loaded (loading it would end the program with SIGBUS): cut inside its
+// first page, in its code, and just before its end, where only its section headers are
+// missing.
+TEST(SdlNoWindow, LibraryCutShortIsRefusedWithOneLine) {
+  const testing::TempFolder folder;
+  fs::create_directories(folder.file("bin"));
+  fs::create_directories(folder.file("lib"));
+  const std::string program = folder.file("bin/drive-info");
+  fs::copy_file(std::string(TARNWEL_BINARY_DIR) + "/bin/drive-info", program);
+  const std::string whole = testing::read_file(std::string(TARNWEL_BINARY_DIR) + "/lib/" + kWindowLibraryFile);
+  const std::string library = folder.file("lib/tarnwel-sdl.so");
+  for (const size_t length : {size_t{64}, size_t{1000}, size_t{4096}, size_t{20000}, whole.size() - 1}) {
+    SCOPED_TRACE(length);
+    testing::write_file(library, whole.substr(0, length));
+    const auto result = run_program_file(program, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", folder.path(), 10);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.output, no_window_line(library + ": cut short (" + std::to_string(length) +
+                                            " bytes, less than its headers describe)"));
+  }
+}
+
+// An X server of the test's own (Xvfb, a screen of width x height, on a display number
+// that it picks itself), ended with the test.
+class XServer {
+ public:
+  XServer(int width, int height) {
+    int numbers[2];
+    if (pipe(numbers) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(numbers[0]);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      const std::string fd = std::to_string(numbers[1]);
+      const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(numbers[1]);
+    // The server writes its display number once it takes connections.
+    std::string number;
+    pollfd ready{numbers[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&ready, 1, 10000) > 0 && read(numbers[0], &c, 1) == 1 && c != '\n') number += c;
+    close(numbers[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~XServer() { stop(); }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  // ":N", or "" when no server started (Xvfb is not installed).
+  const std::string& display() const { return display_; }
+
+  // Ends the server as a logout or a crash of the session would.
+  void stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// A built program started as a person would on `display`, in `folder`, running while the
+// test goes on; its standard output and error go to one file.
+class RunningProgram {
+ public:
+  RunningProgram(const std::string& program, const std::string& display, const std::string& folder,
+                 std::vector<std::string> arguments = {})
+      : output_(folder + "/output.txt") {
+    pid_ = fork();
+    if (pid_ != 0) return;
+    const int out = open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string path = std::string(TARNWEL_BINARY_DIR) + "/bin/" + program;
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+  }
+  ~RunningProgram() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // The exit code once the program has ended within `seconds`; nothing while it still runs
+  // (it is then killed) or when it ended by a signal.
+  std::optional<int> wait_for_end(double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pid_ = -1;
+    if (!WIFEXITED(status)) return std::nullopt;
+    return WEXITSTATUS(status);
+  }
+
+  std::string output() const { return testing::read_file(output_); }
+
+ private:
+  pid_t pid_ = -1;
+  std::string output_;
+};
+
+// xdotool on `display`, given at most 10 seconds.
+testing::CommandResult xdotool(const std::string& display, const std::string& arguments) {
+  return testing::run_command("DISPLAY=" + display + " timeout 10 xdotool " + arguments);
+}
+
+// The program's window, once it is shown (xdotool's window id).
+std::string wait_for_window(const std::string& display) {
+  const auto found = xdotool(display, "search --sync --onlyvisible --name '^Tarnwel$'");
+  return found.status == 0 ? found.output.substr(0, found.output.find('\n')) : std::string();
+}
+
+// When the window's display goes away, for the connection killed from outside or the
+// server ended, whatever the program was doing: it is gone at once with one line saying
+// so and its own exit code, not left spinning or sleeping.
+TEST(SdlDisplayLost, ProgramEndsWithOneLine) {
+  struct Case {
+    const char* program;
+    bool server_ends;  // else the client's connection is killed (xdotool windowkill)
+  };
+  const Case cases[] = {
+      {"free-space", false}, {"sector-dump", false}, {"drive-info", true}, {"free-space", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + (c.server_ends ? ", server ended" : ", connection killed"));
+    XServer server(1280, 1024);
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+    const testing::TempFolder folder;
+    RunningProgram program(c.program, server.display(), folder.path());
+    const std::string window = wait_for_window(server.display());
+    ASSERT_NE(window, "");
+    if (c.server_ends) server.stop();
+    else EXPECT_EQ(xdotool(server.display(), "windowkill " + window).status, 0);
+    EXPECT_EQ(program.wait_for_end(5), kDisplayLostExitCode);
+    EXPECT_EQ(program.output(), "tarnwel: the window was lost (x11 display " + server.display() +
+                                    " closed it); the program ended early\n");
+  }
+}
+
+// The window fits the screen: without --scale the largest scale up to 2 that fits, a
+// --scale that does not fit lowered to the largest that does with one line saying so, one
+// that fits kept as it is.
+TEST(SdlWindowSize, WindowFitsTheScreen) {
+  struct Case {
+    int screen_width, screen_height;
+    std::vector<std::string> arguments;
+    const char* geometry;  // as xdotool gives it
+    std::string output;
+  };
+  const Case cases[] = {
+      {1024, 768, {}, "640x480", ""},
+      {1024, 768, {"--scale", "2"}, "640x480",
+       "tarnwel: --scale 2 does not fit the screen (1024 x 768 usable); the window opens at scale 1\n"},
+      {1920, 1080, {}, "1280x960", ""},
+      {1920, 1080, {"--scale", "3"}, "1280x960",
+       "tarnwel: --scale 3 does not fit the screen (1920 x 1080 usable); the window opens at scale 2\n"},
+      {1920, 1080, {"--scale", "1"}, "640x480", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screen_width) + "x" + std::to_string(c.screen_height) + " " +
+                 (c.arguments.empty() ? "" : c.arguments.back()));
+    XServer server(c.screen_width, c.screen_height);
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+    const testing::TempFolder folder;
+    RunningProgram program("drive-info", server.display(), folder.path(), c.arguments);
+    const std::string window = wait_for_window(server.display());
+    ASSERT_NE(window, "");
+    const auto geometry = xdotool(server.display(), "getwindowgeometry " + window);
+    EXPECT_NE(geometry.output.find("Geometry: " + std::string(c.geometry) + "\n"), std::string::npos)
+        << geometry.output;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the line follows the window
+    EXPECT_EQ(program.output(), c.output);
+  }
 }
 
 }  // namespace

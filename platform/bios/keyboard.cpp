@@ -11,6 +11,7 @@ InputState& in() { return machine().input; }
 void poll_keys() {
   auto& m = machine();
   if (m.input.keys.empty()) m.backend->pump(m.input, PumpReason::kKeyPollEmpty);
+  if (m.input.keys.empty()) end_if_display_lost();
   if (m.input.latched && ++m.input.key_polls_since_latch > InputState::kLatchKeyPolls) m.input.latched = 0;
   if (m.input.break_flag) {
     m.input.break_flag = false;

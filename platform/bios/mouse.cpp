@@ -12,6 +12,7 @@ InputState& in() { return machine().input; }
 MouseState mouse_state() {
   auto& m = machine();
   m.backend->pump(m.input, PumpReason::kMouseRead);
+  end_if_display_lost();
   const int buttons = m.input.buttons | m.input.latched;
   m.input.latched = 0;
   MouseState s{m.input.mouse_x, m.input.mouse_y, m.input.mouse_present ? buttons : 0};

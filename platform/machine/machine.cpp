@@ -8,6 +8,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/machine/interrupts.h"
+#include "platform/runtime/errors.h"
 #include "machine_state.h"
 #include "screen_state.h"
 
@@ -68,6 +69,7 @@ void start_machine(const MachineOptions& options, std::unique_ptr<Backend> backe
   m.start_time = parse_start_time(options);
   m.start_ticks_of_day =
       (m.start_time.hour * 3600.0 + m.start_time.minute * 60.0 + m.start_time.second) * kTicksPerSecond;
+  m.display_lost_at = -1;
   m.pointer_shape = 0;
   m.pointer_visible = true;
   m.records.clear();
@@ -92,6 +94,16 @@ void stop_machine() {
 }
 
 bool machine_running() { return machine().running; }
+
+const std::string& display_lost() { return machine().input.display_lost; }
+
+void end_if_display_lost() {
+  auto& m = machine();
+  if (m.input.display_lost.empty()) return;
+  const double now = m.backend->elapsed_ticks();
+  if (m.display_lost_at < 0) m.display_lost_at = now;
+  if (now - m.display_lost_at >= kDisplayLostGraceTicks) throw DisplayLost{m.input.display_lost};
+}
 const MachineOptions& machine_options() { return machine().options; }
 Backend& backend() {
   if (!machine().backend) throw std::logic_error("the machine is not running");

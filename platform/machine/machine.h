@@ -141,6 +141,8 @@ void stop_machine();
 bool machine_running();
 
 const MachineOptions& machine_options();
+// Why the window's display was lost, or "" while it is there (always "" headless).
+const std::string& display_lost();
 Backend& backend();
 
 // Layers above the screen (DOS, memory, dialogs, windows) register what they do at

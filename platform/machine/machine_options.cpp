@@ -51,7 +51,7 @@ const OptionRule kMachineRules[] = {
        DateTime t;
        read_time_option(v, t);
      }},
-    {"scale", "N", "window scale, 1 to 8 (default 2)",
+    {"scale", "N", "window scale, 1 to 8, lowered to fit the screen (default: the largest up to 2 that fits)",
      [](const std::string& v) { option_number("scale", v, 1, kMaxScale, "a whole number from 1 to 8"); }},
     {"no-mouse", nullptr, "no mouse driver: no pointer is drawn, buttons never press"},
 };

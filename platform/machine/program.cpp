@@ -26,19 +26,23 @@ std::unique_ptr<Backend> choose_backend(const MachineOptions& options) {
     const std::string script = options.has("script") ? read_script_file(options.get("script")) : std::string();
     return make_headless_backend(script, options.get("shots", "."));
   }
-  return make_sdl_backend(std::stoi(options.get("scale", "2")));
+  return make_sdl_backend(options.has("scale") ? std::stoi(options.get("scale")) : 0);
 }
 
 // In a window the error line is also written on the text screen, and the window stays
 // until the user has seen it: a key, a click or the close button (a key too) ends the
-// wait. Keys and clicks that came before the line are not taken for an answer.
+// wait. Keys and clicks that came before the line are not taken for an answer. A window
+// whose display has gone away waits for nobody.
 void show_error_until_seen(const std::string& line) {
   if (video_mode() != kModeText) set_video_mode(kModeText);
   print_line(line);
-  key_waiting();
-  flush_keys();
-  flush_button_presses();
-  while (!key_waiting() && !take_button_press()) {
+  try {
+    key_waiting();
+    flush_keys();
+    flush_button_presses();
+    while (display_lost().empty() && !key_waiting() && !take_button_press()) {
+    }
+  } catch (const DisplayLost&) {
   }
 }
 
@@ -61,7 +65,18 @@ int run_body(void (*body)(), bool window) {
   } catch (const ShotNotWritten& shot) {
     std::cerr << "tarnwel: shot " << escape_control_bytes(shot.path) << ": cannot be written" << std::endl;
     return kShotNotWrittenExitCode;
+  } catch (const DisplayLost&) {
+    return kDisplayLostExitCode;
   }
+}
+
+// A program whose window's display went away says so, however it ended, and does not end
+// with 0: what it was doing may be unfinished. An error's own exit code stays.
+int after_display_lost(int code) {
+  if (display_lost().empty()) return code;
+  record("display-lost", display_lost());
+  std::cerr << "tarnwel: the window was lost (" << escape_control_bytes(display_lost()) << "); the program ended early" << std::endl;
+  return code == 0 ? kDisplayLostExitCode : code;
 }
 
 }  // namespace
@@ -92,7 +107,7 @@ int run_program(int argc, char** argv, void (*body)()) {
     stop_machine();
     return 2;
   }
-  int code = run_body(body, !headless(options));
+  int code = after_display_lost(run_body(body, !headless(options)));
   if (options.has("final-shot") && !save_screenshot(options.get("final-shot"))) {
     std::cerr << "tarnwel: --final-shot " << escape_control_bytes(options.get("final-shot")) << ": cannot be written"
               << std::endl;

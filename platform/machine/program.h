@@ -8,7 +8,9 @@
 // and ends with 0 before anything starts.
 // Exit codes: 0 or the code of end_program; the error number of an unhandled error (its
 // one line printed; in a window also written on the text screen, which stays until a
-// key, a click or the close button); 120 when a headless script runs out; 2 for bad
+// key, a click or the close button); 120 when a headless script runs out; 121 when a
+// script's shot or the final shot cannot be written; 122 when the
+// window's display went away (one line says so; an error's own code stays); 2 for bad
 // platform options or no window.
 #pragma once
 

@@ -19,6 +19,7 @@ struct MachineState {
   InputState input;
   DateTime start_time;           // date and time at machine start
   double start_ticks_of_day = 0;  // ticks since midnight at machine start
+  double display_lost_at = -1;  // the clock when the program first saw the display lost
   int pointer_shape = 0;
   bool pointer_visible = true;
   std::vector<Record> records;
@@ -26,5 +27,11 @@ struct MachineState {
 };
 
 MachineState& machine();
+
+// Called where the program asks for input that has not come: ends the program
+// (DisplayLost) once the window's display has been lost for kDisplayLostGraceTicks, the
+// time a program has to act on the close it was given.
+void end_if_display_lost();
+inline constexpr double kDisplayLostGraceTicks = 9;  // half a second
 
 }  // namespace platform

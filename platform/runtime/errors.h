@@ -54,6 +54,15 @@ struct ShotNotWritten {
 // The exit code a run ends with when a picture it was asked for cannot be written.
 inline constexpr int kShotNotWrittenExitCode = 121;
 
+// The window's display has gone away and the program, given the close, still waits for
+// input that can no longer come; why says what was lost.
+struct DisplayLost {
+  std::string why;
+};
+
+// The exit code of a program whose window's display went away, however it then ended.
+inline constexpr int kDisplayLostExitCode = 122;
+
 [[noreturn]] void raise_error(int number);
 [[noreturn]] void end_program(int exit_code);
 
