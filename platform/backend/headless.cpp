@@ -1,5 +1,6 @@
 #include "platform/backend/headless.h"
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -19,9 +20,9 @@ namespace {
 constexpr int kExhaustedPolls = 2000;
 
 struct Atom {
-  enum Kind { kKey, kBreak, kMove, kButtons, kTap, kWait, kShot } kind = kKey;
+  enum Kind { kKey, kKeysAhead, kClose, kBreak, kMove, kButtons, kTap, kWait, kShot } kind = kKey;
   int a = 0, b = 0;     // key word; x, y; buttons; buttons held and the button tapped; ticks
-  std::string name;     // screenshot name
+  std::string name;     // screenshot name; the text typed ahead
   bool follow_up = false;  // part of a click or drag: follows once the mouse was read
 };
 
@@ -84,7 +85,11 @@ class HeadlessBackend final : public Backend {
     idle_without_steps_ = 0;
     mouse_only_reads_ = 0;
     switch (atom.kind) {
-      case Atom::kKey: input.keys.push_back(static_cast<uint16_t>(atom.a)); break;
+      case Atom::kKey: type(input, static_cast<uint16_t>(atom.a)); break;
+      case Atom::kKeysAhead:
+        for (const char c : atom.name) type(input, key_word_for_char(static_cast<unsigned char>(c)));
+        break;
+      case Atom::kClose: input.close_requested = true; break;
       case Atom::kBreak: input.break_flag = true; break;
       case Atom::kMove:
         input.mouse_x = atom.a;
@@ -98,6 +103,11 @@ class HeadlessBackend final : public Backend {
       case Atom::kWait: ticks_ += atom.a; break;
       case Atom::kShot: take_shot(atom.name); break;
     }
+  }
+
+  // A key into the keyboard buffer; a full buffer refuses it.
+  static void type(InputState& input, uint16_t word) {
+    if (!input.type_key(word)) record(InputState::kKeyRefused, InputState::key_word_text(word));
   }
 
   void take_shot(const std::string& name) {
@@ -161,6 +171,12 @@ std::deque<Atom> parse_script(const std::string& script) {
       const auto start = text.find("type") + 5;
       for (size_t i = start; i < text.size(); ++i)
         atoms.push_back(atom_of(Atom::kKey, key_word_for_char(static_cast<unsigned char>(text[i]))));
+    } else if (verb == "typeahead") {
+      Atom ahead = atom_of(Atom::kKeysAhead);
+      ahead.name = text.substr(std::min(text.size(), text.find("typeahead") + 10));
+      atoms.push_back(ahead);
+    } else if (verb == "close") {
+      atoms.push_back(atom_of(Atom::kClose));
     } else if (verb == "move") {
       const int x = number(), y = number();
       atoms.push_back(atom_of(Atom::kMove, x, y));

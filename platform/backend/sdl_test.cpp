@@ -182,7 +182,7 @@ TEST(SdlToolWait, ClosingTheWindowEndsTheToolAndReachesTheProgramAsAltF4) {
   const int result = start_program("C:\\ASK.EXE", "");
   ended = true;
   user.join();
-  EXPECT_EQ(result, exec_result::kSignalBase + SIGKILL);
+  EXPECT_EQ(result, exec_result::kSignalBase + SIGTERM);  // asked to end, it did
   const pid_t pid = std::stoi(testing::read_file(folder.file("c/PID.TXT")));
   EXPECT_NE(kill(pid, 0), 0);
   EXPECT_FALSE(std::filesystem::exists(folder.file("c/ANSWER.TXT")));
