@@ -57,6 +57,18 @@ TEST(DiskLabel, TheDriveTheQuestionAndTheLabel) {
   }
 }
 
+// Twenty keys typed at once after the drive was chosen, while the program is busy: the
+// keyboard keeps the first fifteen in order and refuses the other five with its alarm;
+// the field takes eleven of them and rings the bell for the four that do not fit.
+TEST(DiskLabel, KeysTypedAheadAreKeptInTheOrderTyped) {
+  LauncherMachine machine;
+  const auto run = machine.run("disk-label", "key c\ntypeahead ABCDEFGHIJKLMNOPQRST\nkey Enter\n", "disk-label/typed-ahead");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(machine.tool_calls(), std::vector<std::string>{"label.exe|C:ABCDEFGHIJK"});
+  EXPECT_EQ(run.details("key-refused"), (std::vector<std::string>{"1950", "1051", "1352", "1F53", "1454"}));
+  EXPECT_EQ(run.count("bell"), 4);
+}
+
 // Without extended keys in the field, Left, Right, Home, End, Ins and Del only sound the
 // alarm: the text and its cursor stay.
 TEST(DiskLabel, CursorKeysOnlySoundTheAlarm) {
