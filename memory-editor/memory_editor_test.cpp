@@ -222,12 +222,13 @@ TEST_F(MemoryEditorRun, FileDumpInDecimal) {
 
 // The window's close button in each kind of dialog ends the program: the output question
 // (a pop-up menu), the answer of Convert (an alert, which keeps the close until OK), the
-// file selector of a dump and the selector's own drive menu.
+// file selector of a dump and the selector's own drive menu; and in the START field,
+// which keeps it until Enter (the editor then opens and closes).
 TEST_F(MemoryEditorRun, TheCloseInEachDialogEndsTheProgram) {
   struct Case {
     const char* name;
     std::string script;
-    const char* dialog;  // the record kind of the dialog closed
+    const char* dialog;  // the record kind of the dialog closed, "" for none
     std::string result;  // its record's detail
   };
   const Case cases[] = {
@@ -237,11 +238,12 @@ TEST_F(MemoryEditorRun, TheCloseInEachDialogEndsTheProgram) {
       {"file selector", opening("h", "d", "0") + "close\n", "selector", "Memory Editor v2.0 - Memory Dump\t*.*\t"},
       {"selector's drive menu", opening("h", "d", "0") + "click 360 250\nclose\n", "selector",
        "Memory Editor v2.0 - Memory Dump\t*.*\t"},
+      {"START field", "key h\nkey s\nclose\nkey Enter\n", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ProgramRun r = run(c.script);
-    EXPECT_EQ(r.details(c.dialog).back(), c.result);
+    if (*c.dialog) EXPECT_EQ(r.details(c.dialog).back(), c.result);
   }
 }
 

@@ -51,6 +51,12 @@ int peek_key_word() {
   return input.close_requested ? keys::kAltF4 : 0;
 }
 
+bool take_any_key() {
+  if (peek_key_word() == 0) return false;
+  if (!in().keys.empty()) in().keys.pop_front();
+  return true;
+}
+
 void flush_keys() { in().keys.clear(); }
 
 void request_close() { in().close_requested = true; }

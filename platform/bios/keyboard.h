@@ -25,6 +25,10 @@ bool key_waiting();
 // The next key word without taking it, as read_key_word would give it; 0 when none waits.
 int peek_key_word();
 
+// For a wait that any key ends: takes the waiting key; TRUE when there was one. A request
+// to close ends the wait too, but stays for the program (see request_close).
+bool take_any_key();
+
 // Drops every waiting key; a request to close (request_close) stays.
 void flush_keys();
 
