@@ -243,7 +243,9 @@ TEST_F(MemoryEditorRun, TheCloseInEachDialogEndsTheProgram) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ProgramRun r = run(c.script);
-    if (*c.dialog) EXPECT_EQ(r.details(c.dialog).back(), c.result);
+    if (*c.dialog) {
+      EXPECT_EQ(r.details(c.dialog).back(), c.result);
+    }
   }
 }
 
