@@ -174,8 +174,10 @@ std::deque<Atom> parse_script(const std::string& script) {
     } else if (verb == "typeahead") {
       Atom ahead = atom_of(Atom::kKeysAhead);
       ahead.name = text.substr(std::min(text.size(), text.find("typeahead") + 10));
+      if (ahead.name.empty()) throw bad("typeahead needs a text");
       atoms.push_back(ahead);
     } else if (verb == "close") {
+      if (std::string extra; words >> extra) throw bad("close takes no value");
       atoms.push_back(atom_of(Atom::kClose));
     } else if (verb == "move") {
       const int x = number(), y = number();

@@ -179,6 +179,8 @@ TEST(Script, BadStepsNameTheirLine) {
   EXPECT_THROW(make_headless_backend("key Enter\nkey NoSuchKey\n", "."), std::invalid_argument);
   EXPECT_THROW(make_headless_backend("click 1\n", "."), std::invalid_argument);
   EXPECT_THROW(make_headless_backend("jump 1 2\n", "."), std::invalid_argument);
+  EXPECT_THROW(make_headless_backend("typeahead\n", "."), std::invalid_argument);
+  EXPECT_THROW(make_headless_backend("close now\n", "."), std::invalid_argument);
   try {
     make_headless_backend("\n# comment\nfly\n", ".");
   } catch (const std::invalid_argument& e) {
