@@ -48,7 +48,7 @@ void release_wait() {
   bool held = false, waiting = false;
   do {
     held = platform::mouse_buttons() != 0;
-    waiting = platform::read_key_word() != 0;
+    waiting = platform::take_any_key();
   } while (held && waiting);
 }
 

@@ -24,7 +24,8 @@ void open_listing_entry(int32_t x, int32_t y);
 void change_drive_and_refresh_guarded(int32_t x, int32_t y);
 
 // Waits, taking and dropping a waiting key in every pass, until a pass finds no mouse
-// button held or no key waiting.
+// button held or no key waiting (the window's close button is not dropped: it stays for
+// the program).
 void release_wait();
 
 // delete-directory's browser, and make-directory's, which runs release_wait after its

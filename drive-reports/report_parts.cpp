@@ -40,7 +40,7 @@ void prepare_converter_prompt(const std::string& suffix) {
 void wait_key_or_button(void (*each_pass)()) {
   while (true) {
     if (each_pass) each_pass();
-    if (platform::read_key_word() != 0 || platform::mouse_buttons() != 0) return;
+    if (platform::take_any_key() || platform::mouse_buttons() != 0) return;
   }
 }
 

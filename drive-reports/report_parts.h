@@ -22,7 +22,8 @@ bool ask_insert_disk(int32_t letter);
 void prepare_converter_prompt(const std::string& suffix);
 
 // Waits until a key has been read (and taken from the keyboard) or a mouse button is
-// down; `each_pass` runs once before every look.
+// down; `each_pass` runs once before every look. The window's close button ends the
+// wait too and stays for the program.
 void wait_key_or_button(void (*each_pass)() = nullptr);
 
 }  // namespace drive_reports

@@ -57,6 +57,18 @@ TEST(DiskLabel, TheDriveTheQuestionAndTheLabel) {
   }
 }
 
+// Twenty keys typed at once after the drive was chosen, while the program is busy: the
+// keyboard keeps the first fifteen in order and refuses the other five with its alarm;
+// the field takes eleven of them and rings the bell for the four that do not fit.
+TEST(DiskLabel, KeysTypedAheadAreKeptInTheOrderTyped) {
+  LauncherMachine machine;
+  const auto run = machine.run("disk-label", "key c\ntypeahead ABCDEFGHIJKLMNOPQRST\nkey Enter\n", "disk-label/typed-ahead");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(machine.tool_calls(), std::vector<std::string>{"label.exe|C:ABCDEFGHIJK"});
+  EXPECT_EQ(run.details("key-refused"), (std::vector<std::string>{"1950", "1051", "1352", "1F53", "1454"}));
+  EXPECT_EQ(run.count("bell"), 4);
+}
+
 // Without extended keys in the field, Left, Right, Home, End, Ins and Del only sound the
 // alarm: the text and its cursor stay.
 TEST(DiskLabel, CursorKeysOnlySoundTheAlarm) {
@@ -122,10 +134,11 @@ TEST(DiskLabel, TheToolsResultIsNotLookedAtButAShortConfigurationIsError62) {
   EXPECT_NE(run.output.find("Error  062"), std::string::npos);
 }
 
-// A label tool that asks twice and notes both answers in ANSWERS.TXT beside it.
-void install_asking_tool(const LauncherMachine& machine) {
+// A label tool that asks twice and notes both answers in ANSWERS.TXT beside it; `before`
+// comes first (a trap, say).
+void install_asking_tool(const LauncherMachine& machine, const std::string& before = "") {
   machine.write_c_file("TOOLS/label.exe",
-                       "#!/bin/sh\n"
+                       "#!/bin/sh\n" + before +
                        "printf 'Volume label (11 characters, ENTER for none)? '\n"
                        "read label\n"
                        "echo \"Drive $1 is to be called [$label].\"\n"
@@ -160,15 +173,35 @@ TEST(DiskLabel, TheToolAsksAndIsAnswered) {
   EXPECT_TRUE(picture_shows_text(proceed, 0, 47, "Proceed (Y/N)? ", 7, 0));
 }
 
-// Alt+F4, which the window's close button sends, while the tool waits for its answer:
-// the tool is ended there and then, and the program ends as after the tool.
+// The window's close button (or Alt+F4) while the tool waits for its answer: the tool is
+// asked to end (SIGTERM) and can clean up; one that does not end is killed a second
+// later. The program ends as after the tool.
 TEST(DiskLabel, ClosingTheWindowWhileTheToolAsksEndsTheTool) {
-  LauncherMachine machine;
-  install_asking_tool(machine);
-  const auto run = machine.run("disk-label", "key c\nkey Enter\ntype NEW\nkey Alt+F4\n", "disk-label/tool-closed");
-  EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_EQ(run.details("exit"), std::vector<std::string>{std::to_string(platform::exec_result::kSignalBase + SIGKILL)});
-  EXPECT_FALSE(std::filesystem::exists(machine.c_host_path("TOOLS/ANSWERS.TXT")));
+  const std::string note_cleanup = "trap 'echo cleaned > \"$(dirname \"$0\")/CLEANUP.TXT\"; exit 3' TERM\n";
+  struct Case {
+    const char* name;
+    std::string trap;   // what the tool does when asked to end
+    const char* close;  // the script's close
+    std::string exit;   // the tool's result
+    const char* cleanup;
+  };
+  const Case cases[] = {
+      {"cleans-up", note_cleanup, "close", "3", "cleaned\n"},
+      {"ends-at-once", "", "key Alt+F4", std::to_string(platform::exec_result::kSignalBase + SIGTERM), "-"},
+      {"ignores-the-request", "trap '' TERM\n", "close", std::to_string(platform::exec_result::kSignalBase + SIGKILL),
+       "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LauncherMachine machine;
+    install_asking_tool(machine, c.trap);
+    const auto run = machine.run("disk-label", std::string("key c\nkey Enter\ntype NEW\n") + c.close + "\n",
+                                 std::string("disk-label/tool-closed-") + c.name);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.details("exit"), std::vector<std::string>{c.exit});
+    EXPECT_EQ(machine.c_file("TOOLS/CLEANUP.TXT"), c.cleanup);
+    EXPECT_FALSE(std::filesystem::exists(machine.c_host_path("TOOLS/ANSWERS.TXT")));
+  }
 }
 
 }  // namespace

@@ -115,11 +115,12 @@ Verdict judge_file(const std::string& file, int32_t mode) {
   return Verdict::kTake;
 }
 
-// Waits until a key has been read or a mouse button goes down.
+// Waits until a key has been read or a mouse button goes down; the window's close button
+// ends the wait too and stays for the program.
 void wait_for_key_or_button() {
   platform::flush_button_presses();
   for (;;) {
-    if (!platform::read_key_text().empty()) return;
+    if (platform::take_any_key()) return;
     if (platform::mouse_buttons() != 0 || platform::take_button_press()) return;
   }
 }

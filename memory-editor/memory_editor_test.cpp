@@ -237,5 +237,34 @@ TEST_F(MemoryDumpOntoAnImage, IsRefusedByTheDriveAndTheImageKept) {
   }
 }
 
+// The window's close button in each kind of dialog ends the program: the output question
+// (a pop-up menu), the answer of Convert (an alert, which keeps the close until OK), the
+// file selector of a dump and the selector's own drive menu; and in the START field,
+// which keeps it until Enter (the editor then opens and closes).
+TEST_F(MemoryEditorRun, TheCloseInEachDialogEndsTheProgram) {
+  struct Case {
+    const char* name;
+    std::string script;
+    const char* dialog;  // the record kind of the dialog closed, "" for none
+    std::string result;  // its record's detail
+  };
+  const Case cases[] = {
+      {"pop-up", "close\n", "popup", "Output IN|_Hex|_Dec\t1\t0"},
+      {"alert", opening("h", "s", "0") + "key c\ntype $41\nkey Enter\nclose\nkey Enter\n", "alert",
+       kTitle + "||Hex to DECimal||$41 = 65 (A) \t_OK!\t1"},
+      {"file selector", opening("h", "d", "0") + "close\n", "selector", "Memory Editor v2.0 - Memory Dump\t*.*\t"},
+      {"selector's drive menu", opening("h", "d", "0") + "click 360 250\nclose\n", "selector",
+       "Memory Editor v2.0 - Memory Dump\t*.*\t"},
+      {"START field", "key h\nkey s\nclose\nkey Enter\n", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun r = run(c.script);
+    if (*c.dialog) {
+      EXPECT_EQ(r.details(c.dialog).back(), c.result);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace memory_editor

@@ -17,6 +17,8 @@ using platform::WriteMode;
 constexpr char kEnter = 13, kBackspace = 8, kEsc = 27;
 constexpr char kFillChar = static_cast<char>(249);   // small centred dot
 constexpr char kBlockChar = static_cast<char>(219);  // full block: the overwrite cursor
+// Alt+F4 as read_key_text gives it: the window's close button.
+const std::string kAltF4Text{'\0', static_cast<char>(platform::keys::kAltF4 >> 8)};
 
 int32_t text_length() { return static_cast<int32_t>(vars().input_text.size()); }
 
@@ -112,11 +114,18 @@ std::string input_line() {
   sound_alarm();
   draw_input_field();
   v.input_key.clear();
+  // The field has no way out but Enter: the window's close button is kept until then.
+  bool closed = false;
   while (v.input_key.size() != 1 || v.input_key[0] != kEnter) {
     v.input_key = platform::read_key_text();
+    if (v.input_key == kAltF4Text) {
+      closed = true;
+      v.input_key.clear();
+    }
     handle_key();
   }
   erase_field();
+  if (closed) platform::request_close();
   return v.input_text;
 }
 

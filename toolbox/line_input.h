@@ -5,7 +5,8 @@
 // text), input_mode (1 printable, 2 decimal digits, 3 hex digits and "$", 4 any) and
 // input_max_length; the frame sets insert_mode, cursor_char and extended_keys. Enter
 // ends the input; Esc only clears the text. A refused key rings the bell; an extended
-// key that extended_keys does not name sounds the alarm.
+// key that extended_keys does not name sounds the alarm. The window's close button (or
+// Alt+F4) is no key of the field: it is kept until Enter and then reaches the program.
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <string>
 
@@ -14,6 +15,13 @@ namespace platform {
 // The input that a backend feeds and the machine core reads.
 struct InputState {
   std::deque<uint16_t> keys;  // key words waiting, oldest first
+  // The keyboard buffer holds kMaxKeys keys: a key typed while it is full is refused
+  // (type_key), and the keys already held stay.
+  static constexpr size_t kMaxKeys = 15;
+  // The window's close button: kept apart from the typed keys, so that neither a full
+  // buffer nor a flush of the keys loses it. The keyboard gives it as Alt+F4 once the
+  // keys waiting before it have been read.
+  bool close_requested = false;
   int mouse_x = 0;
   int mouse_y = 0;
   int buttons = 0;  // bit 0 left, bit 1 right
@@ -36,6 +44,22 @@ struct InputState {
   int latched = 0;
   int key_polls_since_latch = 0;
   static constexpr int kLatchKeyPolls = 4;
+
+  // Backends add typed keys only through this: FALSE, and the key is not kept, when the
+  // buffer is full (the backend then sounds the keyboard's alarm).
+  bool type_key(uint16_t word) {
+    if (keys.size() >= kMaxKeys) return false;
+    keys.push_back(word);
+    return true;
+  }
+
+  // The record of a refused key (kind kKeyRefused): its key word in four hexadecimal digits.
+  static constexpr const char* kKeyRefused = "key-refused";
+  static std::string key_word_text(uint16_t word) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", word);
+    return text;
+  }
 
   // Backends change the buttons only through this, at the pointer position they have
   // already set, so that every press and release is recorded.

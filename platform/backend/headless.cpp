@@ -23,9 +23,9 @@ namespace {
 constexpr int kExhaustedPolls = 2000;
 
 struct Atom {
-  enum Kind { kKey, kBreak, kMove, kButtons, kTap, kWait, kShot } kind = kKey;
+  enum Kind { kKey, kKeysAhead, kClose, kBreak, kMove, kButtons, kTap, kWait, kShot } kind = kKey;
   int a = 0, b = 0;     // key word; x, y; buttons; buttons held and the button tapped; ticks
-  std::string name;     // screenshot name
+  std::string name;     // screenshot name; the text typed ahead
   bool follow_up = false;  // part of a click or drag: follows once the mouse was read
 };
 
@@ -88,7 +88,11 @@ class HeadlessBackend final : public Backend {
     idle_without_steps_ = 0;
     mouse_only_reads_ = 0;
     switch (atom.kind) {
-      case Atom::kKey: input.keys.push_back(static_cast<uint16_t>(atom.a)); break;
+      case Atom::kKey: type(input, static_cast<uint16_t>(atom.a)); break;
+      case Atom::kKeysAhead:
+        for (const char c : atom.name) type(input, key_word_for_char(static_cast<unsigned char>(c)));
+        break;
+      case Atom::kClose: input.close_requested = true; break;
       case Atom::kBreak: input.break_flag = true; break;
       case Atom::kMove:
         input.mouse_x = atom.a;
@@ -102,6 +106,11 @@ class HeadlessBackend final : public Backend {
       case Atom::kWait: ticks_ += atom.a; break;
       case Atom::kShot: take_shot(atom.name); break;
     }
+  }
+
+  // A key into the keyboard buffer; a full buffer refuses it.
+  static void type(InputState& input, uint16_t word) {
+    if (!input.type_key(word)) record(InputState::kKeyRefused, InputState::key_word_text(word));
   }
 
   // A shot that cannot be written ends the run: the pictures are what the run is for.
@@ -257,6 +266,14 @@ std::deque<Atom> parse_script(const std::string& script) {
     } else if (verb == "type") {
       for (const char c : line.text_after_verb())
         atoms.push_back(atom_of(Atom::kKey, key_word_for_char(static_cast<unsigned char>(c))));
+    } else if (verb == "typeahead") {
+      Atom ahead = atom_of(Atom::kKeysAhead);
+      ahead.name = line.text_after_verb();
+      if (ahead.name.empty()) throw line.bad("wants typeahead TEXT");
+      atoms.push_back(ahead);
+    } else if (verb == "close") {
+      if (!line.rest().empty()) throw line.bad("wants close alone");
+      atoms.push_back(atom_of(Atom::kClose));
     } else if (numbered != std::end(kNumberedSteps)) {
       add_numbered_step(line, *numbered, held, atoms);
     } else if (verb == "shot") {

@@ -4,6 +4,10 @@
 //   key NAME [NAME ...]        key words by name ("Enter", "Alt+F4", "Ctrl+A", "a", "KP8"),
 //                              one step each; "Ctrl+Break" sets the break flag
 //   type TEXT                  the rest of the line, one typed character a step
+//   typeahead TEXT             the rest of the line in one step, as keys typed while the
+//                              program is busy: the keyboard buffer keeps what fits
+//                              and refuses the rest (record "key-refused")
+//   close                      the window's close button
 //   move X Y                   the pointer to (X, Y)
 //   press [left|right]         a button goes down
 //   release [left|right]       a button comes up

@@ -201,6 +201,8 @@ TEST(Script, EveryFormItDoesNotReadIsRefusedNamingItsLine) {
       {"tap 1 2 middle\n", "script line 1: left or right, not middle: tap 1 2 middle"},
       {"release left left\n", "script line 1: wants release [left|right]: release left left"},
       {"press Left\n", "script line 1: left or right, not Left: press Left"},
+      {"typeahead\n", "script line 1: wants typeahead TEXT: typeahead"},
+      {"close now\n", "script line 1: wants close alone: close now"},
       {"shot\n", "script line 1: wants shot NAME: shot"},
       {"shot a b\n", "script line 1: wants shot NAME: shot a b"},
       {"shot ../x\n", "script line 1: a shot's name is a file name inside the shots folder, not ../x: shot ../x"},
@@ -229,7 +231,7 @@ TEST(Script, EveryFormItReadsIsTaken) {
        {"move -5 10\n", "press\nrelease\n", "press right\nrelease right\n", "press left\nrelease left\n",
         "click 1 2\nclick 1 2 left\nclick 1 2 right\n", "drag 1 2 3 4\ndrag 1 2 3 4 right\n", "tap 1 2\ntap 1 2 right\n",
         "wait 0\nwait 18\n", "shot picture\nshot sub/picture\n", "key a b Ctrl+Break Alt+F4\n",
-        "type  x 1e9 y \n", "type\n", "  # comment\n\n   \n", "key Enter\r\nwait 2\r\n"}) {
+        "type  x 1e9 y \n", "type\n", "typeahead AB C\nclose\n", "  # comment\n\n   \n", "key Enter\r\nwait 2\r\n"}) {
     SCOPED_TRACE(script);
     EXPECT_NO_THROW(make_headless_backend(script, "."));
   }

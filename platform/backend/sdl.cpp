@@ -404,7 +404,7 @@ class SdlBackend final : public Backend {
     if (!x_display_lost) return false;
     if (input.display_lost.empty()) {
       input.display_lost = lost_why_;
-      input.keys.push_back(keys::kAltF4);
+      input.close_requested = true;
       input.set_buttons(0);
     }
     return true;
@@ -436,7 +436,7 @@ class SdlBackend final : public Backend {
   bool handle(const SDL_Event& event, InputState& input) {
     switch (event.type) {
       case SDL_QUIT:
-        input.keys.push_back(keys::kAltF4);
+        input.close_requested = true;
         return true;
       case SDL_KEYDOWN: return key_down(event.key.keysym, input);
       case SDL_MOUSEMOTION:
@@ -477,9 +477,14 @@ class SdlBackend final : public Backend {
     auto word = host_.key_word_for_name(full);
     if (!word) word = host_.key_word_for_name(*name);  // a modifier the key has no code for
     if (!word) return false;
-    input.keys.push_back(*word);
-    if (input.keys.size() > 15) input.keys.pop_front();  // the BIOS buffer holds 15 keys
+    if (!input.type_key(*word)) refuse_key(*word);
     return true;
+  }
+
+  // A key typed into a full buffer: the keyboard's alarm sounds, and the key is lost.
+  void refuse_key(uint16_t word) {
+    beep();
+    host_.record(InputState::kKeyRefused, InputState::key_word_text(word));
   }
 
   void present_if_changed() {

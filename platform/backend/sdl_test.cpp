@@ -151,6 +151,49 @@ TEST_F(SdlBackendTest, AClickInOneBatchIsSeenByTheNextRead) {
   }
 }
 
+// Twenty keys typed while the program is busy: the buffer keeps the first fifteen in the
+// order typed, and each later key sounds the alarm and is lost. The close button that
+// comes after them is still kept, and a flush of the keys does not lose it either.
+TEST_F(SdlBackendTest, AFullKeyBufferRefusesLaterKeysButNeverTheClose) {
+  const std::string typed = "abcdefghijklmnopqrst";
+  for (const char c : typed) push_key(static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'a')), KMOD_NONE);
+  SDL_Event close{};
+  close.type = SDL_QUIT;
+  SDL_PushEvent(&close);
+  std::string read;
+  for (int key = next_key(); key != 0 && key != keys::kAltF4; key = next_key()) read += static_cast<char>(key & 0xFF);
+  EXPECT_EQ(read, typed.substr(0, 15));
+  std::vector<std::string> refused;
+  for (const Record& r : records())
+    if (r.kind == "key-refused") refused.push_back(r.detail);
+  EXPECT_EQ(refused, (std::vector<std::string>{"1970", "1071", "1372", "1F73", "1474"}));  // p to t
+  EXPECT_EQ(read_key_word(), 0);  // the close came once
+
+  push_key(SDL_SCANCODE_A, KMOD_NONE);
+  SDL_PushEvent(&close);
+  EXPECT_TRUE(key_waiting());
+  flush_keys();
+  EXPECT_EQ(next_key(), keys::kAltF4);
+}
+
+// A press taken from the machine's record (a dialog's loop) is seen: the next read of the
+// mouse does not report the button down again, though it went down since the last read.
+TEST_F(SdlBackendTest, ATapTakenFromThePressRecordIsNotReportedDownAgain) {
+  SDL_Event event{};
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.x = 200;
+  event.button.y = 100;
+  for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    event.type = type;
+    SDL_PushEvent(&event);
+  }
+  key_waiting();  // a keyboard poll brings both events in
+  const auto press = take_button_press();
+  ASSERT_TRUE(press);
+  EXPECT_TRUE(press->released);
+  EXPECT_EQ(mouse_state().buttons, 0);
+}
+
 // Closing the window while a started tool waits for a line ends the tool, and the program
 // then reads Alt+F4. The close comes from another thread once the tool has started.
 TEST(SdlToolWait, ClosingTheWindowEndsTheToolAndReachesTheProgramAsAltF4) {
@@ -186,7 +229,7 @@ TEST(SdlToolWait, ClosingTheWindowEndsTheToolAndReachesTheProgramAsAltF4) {
   const int result = start_program("C:\\ASK.EXE", "");
   ended = true;
   user.join();
-  EXPECT_EQ(result, exec_result::kSignalBase + SIGKILL);
+  EXPECT_EQ(result, exec_result::kSignalBase + SIGTERM);  // asked to end, it did
   const pid_t pid = std::stoi(testing::read_file(folder.file("c/PID.TXT")));
   EXPECT_NE(kill(pid, 0), 0);
   EXPECT_FALSE(std::filesystem::exists(folder.file("c/ANSWER.TXT")));

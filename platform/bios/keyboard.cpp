@@ -7,11 +7,12 @@ namespace {
 
 InputState& in() { return machine().input; }
 
-// A poll that finds no key: the program is idle, the backend may bring input.
+// A poll that finds no key: the program is idle, the backend may bring input. A close
+// that waits is the next key: nothing is brought in ahead of it.
 void poll_keys() {
   auto& m = machine();
-  if (m.input.keys.empty()) m.backend->pump(m.input, PumpReason::kKeyPollEmpty);
-  if (m.input.keys.empty()) end_if_display_lost();
+  if (m.input.keys.empty() && !m.input.close_requested) m.backend->pump(m.input, PumpReason::kKeyPollEmpty);
+  if (m.input.keys.empty() && !m.input.close_requested) end_if_display_lost();
   if (m.input.latched && ++m.input.key_polls_since_latch > InputState::kLatchKeyPolls) m.input.latched = 0;
   if (m.input.break_flag) {
     m.input.break_flag = false;
@@ -31,24 +32,35 @@ std::string read_key_text() {
 
 int read_key_word() {
   poll_keys();
-  auto& keys = in().keys;
-  if (keys.empty()) return 0;
-  const uint16_t word = keys.front();
-  keys.pop_front();
+  auto& input = in();
+  if (input.keys.empty()) {
+    if (!input.close_requested) return 0;
+    input.close_requested = false;
+    return keys::kAltF4;
+  }
+  const uint16_t word = input.keys.front();
+  input.keys.pop_front();
   return word;
 }
 
-bool key_waiting() {
-  poll_keys();
-  return !in().keys.empty();
-}
+bool key_waiting() { return peek_key_word() != 0; }
 
 int peek_key_word() {
   poll_keys();
-  return in().keys.empty() ? 0 : in().keys.front();
+  const auto& input = in();
+  if (!input.keys.empty()) return input.keys.front();
+  return input.close_requested ? keys::kAltF4 : 0;
+}
+
+bool take_any_key() {
+  if (peek_key_word() == 0) return false;
+  if (!in().keys.empty()) in().keys.pop_front();
+  return true;
 }
 
 void flush_keys() { in().keys.clear(); }
+
+void request_close() { in().close_requested = true; }
 
 bool break_flag() { return in().break_flag; }
 

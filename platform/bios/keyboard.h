@@ -25,8 +25,19 @@ bool key_waiting();
 // The next key word without taking it, as read_key_word would give it; 0 when none waits.
 int peek_key_word();
 
-// Drops every waiting key.
+// For a wait that any key ends: takes the waiting key; TRUE when there was one. A request
+// to close ends the wait too, but stays for the program (see request_close).
+bool take_any_key();
+
+// Drops every waiting key; a request to close (request_close) stays.
 void flush_keys();
+
+// Asks the program to close, as the window's close button does: once the keys waiting
+// now have been read, the keyboard gives Alt+F4 (a read takes it, a peek leaves it). No
+// flush drops the request and a full buffer does not refuse it; asked again before it
+// was read, it is still one Alt+F4. A dialog that takes the close as its way out, or
+// keeps it until it is answered, hands it on to the program through this.
+void request_close();
 
 // Ctrl-Break only sets this flag; the next keyboard poll clears it (and records it).
 bool break_flag();

@@ -55,5 +55,23 @@ TEST(KeyReads, ReadsNeverWaitAndBreakOnlySetsAFlag) {
   EXPECT_EQ(count_records("break"), 1);
 }
 
+// The window's close button is read as Alt+F4, but no flush of the keys drops it and a
+// wait for any key that it ends leaves it for the program.
+TEST(KeyReads, TheCloseOutlivesFlushesAndWaitsForAnyKey) {
+  testing::Session session("key a\nclose\nkey b\n");
+  while (!take_any_key()) {
+  }
+  while (!key_waiting()) {
+  }
+  flush_keys();
+  EXPECT_TRUE(take_any_key());
+  EXPECT_EQ(peek_key_word(), keys::kAltF4);
+  EXPECT_EQ(read_key_word(), keys::kAltF4);
+  int word = 0;
+  while ((word = read_key_word()) == 0) {
+  }
+  EXPECT_EQ(word, 0x3062);
+}
+
 }  // namespace
 }  // namespace platform

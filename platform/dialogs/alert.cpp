@@ -176,6 +176,7 @@ int run_alert(const AlertLayout& a, int default_button) {
     if (before) draw_button(a, before - 1, highlighted, false);
     draw_button(a, highlighted - 1, highlighted, false);
   };
+  // A close does not answer an alert: the poller keeps it for the program until then.
   for (;;) {
     const DialogEvent e = input.next();
     if (e.kind == DialogEvent::kKey) {

@@ -8,6 +8,10 @@
 // width, font, bold, view) as they found it. Buttons that are down when a dialog opens
 // count only once released and pressed again; a dialog closed by a click returns when
 // the buttons are up again.
+//
+// The window's close button (or Alt+F4) is never lost in a dialog: the pop-up menu and
+// the file selector take it as their way out (as Esc), an alert keeps it until it is
+// answered; then the program hears of it as the key Alt+F4 (request_close, keyboard.h).
 #pragma once
 
 #include <string>

@@ -64,9 +64,18 @@ InputPoller::InputPoller() {
   y_ = m.y;
 }
 
+InputPoller::~InputPoller() {
+  if (close_taken_) request_close();
+}
+
 DialogEvent InputPoller::next() {
   DialogEvent event;
   const int word = read_key_word();
+  if (word == keys::kAltF4) {
+    close_taken_ = true;
+    event.kind = DialogEvent::kClose;
+    return event;
+  }
   const MouseState m = mouse_state();
   event.x = m.x;
   event.y = m.y;

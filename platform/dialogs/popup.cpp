@@ -135,6 +135,7 @@ int run_popup(const PopupLayout& p, int mode) {
         break;
       }
       case DialogEvent::kMove: highlight(item_at(p, e.x, e.y)); break;
+      case DialogEvent::kClose: return 0;  // as Esc; the program hears of the close next
       case DialogEvent::kNone: break;
     }
   }

@@ -91,6 +91,7 @@ class Selector {
     for (;;) {
       const DialogEvent e = input_.next();
       std::optional<std::string> result;
+      if (e.kind == DialogEvent::kClose) return std::string();  // as Cancel; the program hears of the close next
       if (e.kind == DialogEvent::kKey) result = on_key(e.key);
       else if (e.kind == DialogEvent::kPress && e.button == kLeftButton) result = on_click(e);
       if (result) return *result;

@@ -11,7 +11,10 @@
 // it waits to read its standard input, the keyboard gives it a line: the keys typed (or
 // a headless script's steps) are echoed at the cursor, Backspace takes the last one back,
 // and Enter passes the line on with a line feed at its end. Keys typed while the tool
-// does not wait stay for it, or, once it has ended, for the program.
+// does not wait stay for it, or, once it has ended, for the program. Closing the window
+// (Alt+F4) while the tool waits for a line ends the tool: it is asked to end (SIGTERM),
+// so that it can clean up, and killed only when it has not ended a second later; the
+// program then reads Alt+F4.
 //
 // Every start leaves two records (record.h): "exec" with the path, a blank and the
 // command tail, and "exit" with the result.

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/exec/exec.h"
 
@@ -143,8 +144,22 @@ int wait_for(pid_t child) {
   return result_of(status);
 }
 
-// Ends a tool that waits for a line nobody will give it; its result.
+// How long a tool asked to end may take to clean up before it is killed.
+constexpr auto kEndGrace = std::chrono::milliseconds(1000);
+
+// Ends a tool that waits for a line nobody will give it: asks it to end (SIGTERM), so
+// that it can clean up, and kills it only when it has not ended within kEndGrace; its
+// result.
 int end_tool(pid_t child) {
+  kill(child, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + kEndGrace;
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    const pid_t ended = waitpid(child, &status, WNOHANG);
+    if (ended == child) return result_of(status);
+    if (ended < 0 && errno != EINTR) return exec_result::kBadFormat;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   kill(child, SIGKILL);
   return wait_for(child);
 }

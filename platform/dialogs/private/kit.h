@@ -76,7 +76,9 @@ void draw_dialog_box(const Rect& box, const LookColors& colors);
 
 // One poll of the keyboard, then of the mouse, as the dialogs' loops see it.
 struct DialogEvent {
-  enum Kind { kNone, kKey, kPress, kMove } kind = kNone;
+  // kClose: the window's close button or Alt+F4, which the poller hands on to the program
+  // once the dialog has closed.
+  enum Kind { kNone, kKey, kPress, kMove, kClose } kind = kNone;
   int key = 0;     // kKey: the key word
   int button = 0;  // kPress: kLeftButton or kRightButton
   int x = 0, y = 0;  // the pointer; kPress: where the button went down
@@ -86,7 +88,11 @@ class InputPoller {
  public:
   // Presses made before the dialog opens, and buttons still down then, do not count.
   InputPoller();
-  // Keys first; then the presses in the order they were made, so that a quick click
+  // A close taken while the dialog was open reaches the program now (request_close).
+  ~InputPoller();
+  InputPoller(const InputPoller&) = delete;
+  InputPoller& operator=(const InputPoller&) = delete;
+  // Keys first (the close as kClose, never as a key); then the presses in the order they were made, so that a quick click
   // between two polls is not lost; then a move of the pointer.
   DialogEvent next();
   // After a press: follows the pointer until the button is up, calling moved(x, y) at
@@ -108,6 +114,7 @@ class InputPoller {
   bool poll_release(DialogEvent& at);
   ButtonPress last_press_;
   int x_ = 0, y_ = 0;
+  bool close_taken_ = false;
 };
 
 template <typename Moved>
