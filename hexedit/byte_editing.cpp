@@ -1,6 +1,8 @@
 #include "hexedit/byte_editing.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "hexedit/controls.h"
@@ -99,7 +101,8 @@ void goto_byte() {
 void goto_sector() {
   auto& e = vars();
   ask(488, "Goto Sector:", static_cast<int32_t>(std::to_string(e.total_sectors).size()), toolbox::InputMode::kHexDigits);
-  if (toolbox::check_number(e.input_answer, 0, e.total_sectors)) e.current_sector = toolbox::vars().accepted_number;
+  const auto high = static_cast<int32_t>(std::min<int64_t>(e.total_sectors, std::numeric_limits<int32_t>::max()));
+  if (toolbox::check_number(e.input_answer, 0, high)) e.current_sector = toolbox::vars().accepted_number;
   draw_prompt_box();
 }
 

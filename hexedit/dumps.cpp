@@ -106,7 +106,7 @@ void ask_count(const std::string& prompt, int32_t max_length) {
   vars().input_answer = toolbox::input_line();
 }
 
-int32_t digit_count(int32_t n) { return static_cast<int32_t>(std::to_string(n).size()); }
+int32_t digit_count(int64_t n) { return static_cast<int32_t>(std::to_string(n).size()); }
 
 }  // namespace
 

@@ -40,7 +40,7 @@ bool ask_sector_range(NumberCheck check);
 bool range_within_limit(const std::string& verb);
 
 // The decimal digits of a number ("2880" has 4).
-int32_t decimal_digits(int32_t n);
+int32_t decimal_digits(int64_t n);
 
 using toolbox::drive_letter_text;
 
