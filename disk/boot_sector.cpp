@@ -281,7 +281,7 @@ bool cluster_size_usable() {
 
 bool sector_count_usable() {
   const uint32_t total = vars().total_sectors;
-  return total <= kMostSectors || refuse_boot_field(total, "total sectors");
+  return (total != 0 && total <= kMostSectors) || refuse_boot_field(total, "total sectors");
 }
 
 int64_t last_sector() { return int64_t{vars().total_sectors} - 1; }
