@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct Field {
   uint64_t Geometry::*member;
   std::vector<Program> programs;
 };
+
+void PrintTo(const Field& field, std::ostream* os) { *os << field.name; }
 
 std::string little_endian(uint64_t value, int width) {
   std::string bytes;
@@ -96,9 +99,9 @@ std::string sector_tool_refusal(const std::string& title, const Geometry& g, boo
   return "";
 }
 
-class BootNumbers : public platform::testing::ProgramOnDrivesTest, public ::testing::WithParamInterface<Field> {
+class BootNumbersTest : public platform::testing::ProgramOnDrivesTest {
  protected:
-  BootNumbers() {
+  BootNumbersTest() {
     floppy_ = platform::testing::make_floppy(folder_.file("a.img"));
     blank_ = platform::testing::make_floppy(folder_.file("b.img"), "BLANK");
     floppy_bytes_ = read_file(floppy_.path);
@@ -288,6 +291,8 @@ class BootNumbers : public platform::testing::ProgramOnDrivesTest, public ::test
   std::string floppy_bytes_, blank_bytes_;
 };
 
+class BootNumbers : public BootNumbersTest, public ::testing::WithParamInterface<Field> {};
+
 TEST_P(BootNumbers, EveryProgramComputesWithTheFieldWithoutOverflow) {
   const Field& field = GetParam();
   for (const uint64_t value : boundary_values(field.width)) {
@@ -332,6 +337,57 @@ const Field kFields[] = {
 
 INSTANTIATE_TEST_SUITE_P(Fields, BootNumbers, ::testing::ValuesIn(kFields),
                          [](const ::testing::TestParamInfo<Field>& info) { return std::string(info.param.name); });
+
+// D: a sparse image of 2^31 sectors, the most that sector numbers reach, its last two
+// sectors marked (a fixed disk: A: and B: take classic requests, whose sector numbers
+// stop at FFFFh). Ranges that end at sector 2147483647 are read, written and named.
+TEST_F(BootNumbersTest, TheLastSectorNumberThereIs) {
+  constexpr uint64_t kLast = kMostSectors - 1;
+  const std::string last = std::to_string(kLast), before = std::to_string(kLast - 1);
+  const platform::testing::ImageSpec big{folder_.file("d.img")};
+  write_file(big.path, floppy_bytes_);
+  patch_volume(big, 0x13, little_endian(0, 2));
+  patch_volume(big, 0x20, little_endian(kMostSectors, 4));
+  std::filesystem::resize_file(big.path, kMostSectors * 512);
+  patch_volume(big, (kLast - 1) * 512, std::string(1024, 'Z'));
+  const auto run_on_d = [&](const char* program, const std::string& script) {
+    const ProgramRun r = run(program, script, {{"drive", "B=" + blank_.path}, {"drive", "D=" + big.path}});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    return r;
+  };
+  const std::string range = "key Esc\ntype " + before + "\nkey Enter\nkey Esc\ntype " + last + "\nkey Enter\n";
+
+  ProgramRun r = run_on_d("sector-dump", "key h\nkey d\nkey d\n" + range + "type big.txt\nkey Enter\n");
+  EXPECT_EQ(r.count("alert"), 0) << ::testing::PrintToString(r.details("alert"));
+  EXPECT_NE(read_file(host_c_ + "/BIG.TXT").find("Sector #" + last + "\r\n5A  5A  5A"), std::string::npos);
+
+  r = run_on_d("sector-editor", "key h\nkey p\nkey d\nkey Esc\ntype " + before + "\nkey Enter\ntype 2\nkey Enter\n");
+  EXPECT_NE(read_file(printer_).find("Drive D/Sector #" + last + " (Data)"), std::string::npos);
+
+  // Cluster 2 begins at sector 33: the last sector lies in cluster 2147483616, the last one.
+  const std::string title = "Tarnwel Converter";
+  const std::vector<std::pair<std::string, std::string>> conversions = {
+      {"s\ntype " + last, alert_detail(title + "|| Sector \x1A Cluster|" + last + " \x1A 2147483616", "_OK!", 1)},
+      {"c\ntype 2147483616",
+       alert_detail(title + "|| Cluster \x1A Sector|2147483616 \x1A " + last, "_OK!", 1)},
+      {"c\ntype 2147483617", alert_detail(title + "||Out of Range ...", "Abort", 1)},
+  };
+  for (const auto& [keys, result] : conversions) {
+    r = run_on_d("cluster-converter", "key d\nkey " + keys + "\nkey Enter\nkey Enter\n");
+    ASSERT_FALSE(r.details("alert").empty());
+    EXPECT_EQ(r.details("alert").back(), result);
+  }
+
+  // The marked sectors to B, B's first two sectors to the end of D, and the end zeroed.
+  r = run_on_d("sector-copier", "key d\n" + range + "key b\nkey Esc\ntype 5\nkey Enter\nkey Enter\nkey Enter\n");
+  EXPECT_EQ(volume_bytes(blank_, 5, 1024), std::string(1024, 'Z'));
+  r = run_on_d("sector-copier", "key b\nkey Esc\ntype 0\nkey Enter\nkey Esc\ntype 1\nkey Enter\nkey d\nkey Esc\ntype " + before +
+                                    "\nkey Enter\nkey Enter\nkey Enter\n");
+  EXPECT_EQ(volume_bytes(big, static_cast<uint32_t>(kLast - 1), 1024), volume_bytes(blank_, 0, 1024));
+  r = run_on_d("sector-wipe", "key d\n" + range + "key z\n");
+  EXPECT_EQ(volume_bytes(big, static_cast<uint32_t>(kLast - 1), 1024), std::string(1024, '\0'));
+  EXPECT_EQ(std::filesystem::file_size(big.path), kMostSectors * 512);
+}
 
 }  // namespace
 }  // namespace disk::testing
