@@ -27,7 +27,7 @@ struct DriveReportVars {
 
   // --- Hex/dec converter ---------------------------------------------------------------------
   std::string answer;              // the text typed
-  int32_t value = 0;               // its value
+  int64_t value = 0;               // its value: a 32-bit number, signed or unsigned
   std::string message;             // the alert text being built
 
   // --- Free space ----------------------------------------------------------------------------
