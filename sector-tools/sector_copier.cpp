@@ -149,7 +149,7 @@ void write_phase() {
   s.written_bytes = 0;
   d.bytes_per_sector = s.destination_bytes_per_sector;
   d.progress_text = toolbox::vars().program_title + "|Writing Sectors #" + std::to_string(s.destination_start) + "-" +
-                    std::to_string(s.destination_start + count - 1);
+                    std::to_string(int64_t{s.destination_start} + count - 1);
   // Counted wide: the range may end at the last sector number there is.
   int64_t sector = s.destination_start;
   do {
