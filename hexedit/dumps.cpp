@@ -48,7 +48,7 @@ void remove_printing_notice() {
 // Rows 0..last_row with their offsets through the row writer.
 void write_rows(int32_t last_row, void (*row_writer)(const std::string&)) {
   auto& e = vars();
-  for (e.dump_row = 0; e.dump_row <= last_row; ++e.dump_row) row_writer(offset_text(e.view_offset + 16 * e.dump_row));
+  for (e.dump_row = 0; e.dump_row <= last_row; ++e.dump_row) row_writer(dump_offset_text(e.view_offset + 16 * e.dump_row));
 }
 
 // The rows of every piece, in order.
