@@ -357,7 +357,13 @@ TEST_F(BootNumbersTest, TheLastSectorNumberThereIs) {
   };
   const std::string range = "key Esc\ntype " + before + "\nkey Enter\nkey Esc\ntype " + last + "\nkey Enter\n";
 
-  ProgramRun r = run_on_d("sector-dump", "key h\nkey d\nkey d\n" + range + "type big.txt\nkey Enter\n");
+  // The whole disk is more than memory holds.
+  ProgramRun r = run_on_d("sector-dump", "key h\nkey s\nkey d\nkey Esc\ntype 0\nkey Enter\nkey Esc\ntype " + last +
+                                             "\nkey Enter\nkey Enter\n");
+  ASSERT_EQ(r.count("alert"), 1);
+  EXPECT_TRUE(r.details("alert")[0].starts_with("Sector Dump v2.0||can not dump more than|")) << r.details("alert")[0];
+
+  r = run_on_d("sector-dump", "key h\nkey d\nkey d\n" + range + "type big.txt\nkey Enter\n");
   EXPECT_EQ(r.count("alert"), 0) << ::testing::PrintToString(r.details("alert"));
   EXPECT_NE(read_file(host_c_ + "/BIG.TXT").find("Sector #" + last + "\r\n5A  5A  5A"), std::string::npos);
 
