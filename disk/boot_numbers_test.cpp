@@ -249,8 +249,19 @@ class BootNumbersTest : public platform::testing::ProgramOnDrivesTest {
     }
   }
 
+  // The report, also with the file-system type blanked, so that the FAT type comes from
+  // the count of data clusters and the FAT's entries.
   void drive_info(const Geometry& g) {
-    const ProgramRun r = run("drive-info", "key d\nkey a\nkey Enter\n");
+    for (const bool signature : {true, false}) {
+      SCOPED_TRACE(signature ? "with the FAT12 signature" : "without a signature");
+      if (!signature) patch_volume(floppy_, 0x36, std::string(8, ' '));
+      drive_info_report(g);
+    }
+  }
+
+  void drive_info_report(const Geometry& g) {
+    // The last Enter answers a disk error of a FAT read past the image.
+    const ProgramRun r = run("drive-info", "key d\nkey a\nkey Enter\nkey Enter\n");
     ASSERT_EQ(r.exit_code, 0) << r.output;
     const std::string report = read_file(host_c_ + "/DRIVE_A.DTA");
     const uint64_t per_cylinder = g.heads * g.sectors_per_track;
