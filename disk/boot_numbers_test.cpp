@@ -42,6 +42,8 @@ struct Geometry {
 };
 
 enum class Program { kSectorDump, kSectorWipe, kSectorCopier, kSectorEditor, kClusterConverter, kDriveInfo, kFreeSpace };
+constexpr const char* kProgramNames[] = {"sector-dump",       "sector-wipe", "sector-copier", "sector-editor",
+                                         "cluster-converter", "drive-info",  "free-space"};
 
 struct Field {
   const char* name;
@@ -117,8 +119,7 @@ class BootNumbersTest : public platform::testing::ProgramOnDrivesTest {
     Geometry g;
     if (field.offset == 0x20) patch_volume(floppy_, 0x13, little_endian(0, 2));
     patch_volume(floppy_, field.offset, little_endian(value, field.width));
-    if (field.offset == 0x20 || field.offset == 0x13) g.total = value;
-    else g.*field.member = value;
+    g.*field.member = value;  // the word at 13h set to 0 leaves the floppy's dword, 0
     return g;
   }
 
@@ -308,8 +309,8 @@ TEST_P(BootNumbers, EveryProgramComputesWithTheFieldWithoutOverflow) {
   const Field& field = GetParam();
   for (const uint64_t value : boundary_values(field.width)) {
     for (const Program program : field.programs) {
-      SCOPED_TRACE(std::string(field.name) + " = " + std::to_string(value) + ", program " +
-                   std::to_string(static_cast<int>(program)));
+      SCOPED_TRACE(std::string(field.name) + " = " + std::to_string(value) + ", " +
+                   kProgramNames[static_cast<int>(program)]);
       const Geometry g = prepare(field, value);
       switch (program) {
         case Program::kSectorDump: sector_dump(g); break;
