@@ -109,20 +109,20 @@ enum class Form { kFull, kNoLabel, kStrict };
 
 void copy_parameters(std::string_view s) {
   auto& d = vars();
-  d.bytes_per_sector = static_cast<int16_t>(word_at(s, 0x0B));
+  d.bytes_per_sector = word_at(s, 0x0B);
   d.sectors_per_cluster = byte_at(s, 0x0D);
-  d.reserved_sectors = static_cast<int16_t>(word_at(s, 0x0E));
+  d.reserved_sectors = word_at(s, 0x0E);
   d.fat_count = byte_at(s, 0x10);
-  d.root_entries = static_cast<int16_t>(word_at(s, 0x11));
+  d.root_entries = word_at(s, 0x11);
   d.total_sectors = word_at(s, 0x13);
-  if (d.total_sectors == 0) d.total_sectors = static_cast<int32_t>(dword_at(s, 0x20));
-  d.sectors_per_fat = static_cast<int16_t>(word_at(s, 0x16));
-  d.sectors_per_track = static_cast<int16_t>(word_at(s, 0x18));
-  d.head_count = static_cast<int16_t>(word_at(s, 0x1A));
-  d.hidden_sectors = static_cast<int32_t>(dword_at(s, 0x1C));
-  d.root_start_sector = d.reserved_sectors + int32_t{d.fat_count} * d.sectors_per_fat;
-  // The low 32 bits of the product, as a signed number.
-  d.disk_bytes = static_cast<int32_t>(static_cast<uint32_t>(int64_t{d.bytes_per_sector} * d.total_sectors));
+  if (d.total_sectors == 0) d.total_sectors = dword_at(s, 0x20);
+  d.sectors_per_fat = word_at(s, 0x16);
+  d.sectors_per_track = word_at(s, 0x18);
+  d.head_count = word_at(s, 0x1A);
+  d.hidden_sectors = dword_at(s, 0x1C);
+  // At most 65535 + 255 x 65535, well within 32 bits.
+  d.root_start_sector = static_cast<int32_t>(d.reserved_sectors + uint32_t{d.fat_count} * d.sectors_per_fat);
+  d.disk_bytes = int64_t{d.bytes_per_sector} * d.total_sectors;
 }
 
 void copy_serial_and_label(std::string_view s) {
@@ -144,26 +144,22 @@ std::string first_byte_after_ones(std::string_view sector) {
 
 // --- The FAT type from the count of data clusters ------------------------------------------
 
-// The fields as the unsigned numbers the boot sector holds.
-uint32_t unsigned_word(int16_t field) { return static_cast<uint16_t>(field); }
-
 // The count of data clusters: the sectors behind the root directory, whose size is rounded
 // up to whole sectors, in whole clusters. Nothing when bytes per sector or sectors per
 // cluster is 0.
 std::optional<uint32_t> data_cluster_count() {
   const auto& d = vars();
-  const uint32_t sector_size = unsigned_word(d.bytes_per_sector);
+  const uint32_t sector_size = d.bytes_per_sector;
   if (sector_size == 0 || d.sectors_per_cluster == 0) return std::nullopt;
-  const uint64_t root_sectors = (uint64_t{unsigned_word(d.root_entries)} * 32 + sector_size - 1) / sector_size;
-  const uint64_t data_start =
-      unsigned_word(d.reserved_sectors) + uint64_t{d.fat_count} * unsigned_word(d.sectors_per_fat) + root_sectors;
-  const uint64_t total = static_cast<uint32_t>(d.total_sectors);
+  const uint64_t root_sectors = (uint64_t{d.root_entries} * 32 + sector_size - 1) / sector_size;
+  const uint64_t data_start = d.reserved_sectors + uint64_t{d.fat_count} * d.sectors_per_fat + root_sectors;
+  const uint64_t total = d.total_sectors;
   return total > data_start ? static_cast<uint32_t>((total - data_start) / d.sectors_per_cluster) : 0;
 }
 
 // The first FAT sector: behind the reserved sectors (sector 1 when the boot sector counts none).
 int32_t first_fat_sector() {
-  const int32_t reserved = static_cast<int32_t>(unsigned_word(vars().reserved_sectors));
+  const int32_t reserved = vars().reserved_sectors;
   return reserved != 0 ? reserved : 1;
 }
 
@@ -181,7 +177,7 @@ std::pair<uint64_t, uint64_t> data_entry_bytes(bool fat16, uint32_t clusters) {
 bool fat_holds_allocated_cluster(bool fat16, uint32_t clusters, const std::function<void()>& read_sector) {
   auto& d = vars();
   const auto [first, end] = data_entry_bytes(fat16, clusters);
-  const uint64_t fat_end = uint64_t{unsigned_word(d.sectors_per_fat)} * unsigned_word(d.bytes_per_sector);
+  const uint64_t fat_end = uint64_t{d.sectors_per_fat} * d.bytes_per_sector;
   const uint64_t last = std::min(end, fat_end);
   uint64_t offset = 0;  // of sector_buffer in the FAT
   for (d.current_sector = first_fat_sector();; ++d.current_sector) {
@@ -246,6 +242,8 @@ void decode_boot_sector(Form form, const std::function<void()>& read_fat_sector)
 int32_t drive_of_current_letter() { return toolbox::drive_number_of(toolbox::vars().current_drive_letter); }
 
 constexpr uint32_t kSmallestSector = 128, kLargestSector = 4096;
+// Sector numbers are signed 32-bit numbers: the last one is 2^31 - 1.
+constexpr uint32_t kMostSectors = 0x80000000u;
 
 // The stop alert naming a field's stored value; always FALSE.
 bool refuse_boot_field(uint32_t value, const std::string& name) {
@@ -273,12 +271,19 @@ void read_boot_parameters_strict() {
 }
 
 bool sector_size_usable() {
-  const uint32_t size = unsigned_word(vars().bytes_per_sector);
+  const uint32_t size = vars().bytes_per_sector;
   return (size >= kSmallestSector && size <= kLargestSector) || refuse_boot_field(size, "bytes per sector");
 }
 
 bool cluster_size_usable() {
   return vars().sectors_per_cluster != 0 || refuse_boot_field(0, "sectors per cluster");
 }
+
+bool sector_count_usable() {
+  const uint32_t total = vars().total_sectors;
+  return (total != 0 && total <= kMostSectors) || refuse_boot_field(total, "total sectors");
+}
+
+int64_t last_sector() { return int64_t{vars().total_sectors} - 1; }
 
 }  // namespace disk

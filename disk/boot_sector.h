@@ -43,8 +43,14 @@ void read_boot_parameters_strict();
 // when the field is usable; otherwise it shows the suite's disk stop alert
 // program_title + "||Unusable boot sector:|" + the field's value and name + "!" and is
 // FALSE. sector_size_usable: bytes_per_sector from 128 to 4096. cluster_size_usable:
-// sectors_per_cluster not 0.
+// sectors_per_cluster not 0. sector_count_usable: a disk of sectors, each numbered by a
+// signed 32-bit number, that is total_sectors from 1 to 2^31 (the programs that take
+// sector numbers).
 bool sector_size_usable();
 bool cluster_size_usable();
+bool sector_count_usable();
+
+// total_sectors - 1, the last sector of the disk; -1 for a disk of no sectors.
+int64_t last_sector();
 
 }  // namespace disk

@@ -154,20 +154,31 @@ TEST_F(BootSector, HandMadeSectorsGiveTheFieldsAsTheyStand) {
       {"total sectors word 0, dword 65536",
        {{0x13, std::string("\0\0", 2)}, {0x20, std::string("\0\0\x01\0", 4)}},
        [](auto& v) { EXPECT_EQ(v.total_sectors, 65536); }},
-      {"2 GiB and 4 GiB keep the low 32 bits",
+      {"2 GiB is counted whole",
        {{0x13, std::string("\0\0", 2)}, {0x20, std::string("\0\0\x40\0", 4)}},
-       [](auto& v) { EXPECT_EQ(v.disk_bytes, INT32_MIN); }},
+       [](auto& v) { EXPECT_EQ(v.disk_bytes, int64_t{1} << 31); }},
       {"4 GiB", {{0x13, std::string("\0\0", 2)}, {0x20, std::string("\0\0\x80\0", 4)}}, [](auto& v) {
-         EXPECT_EQ(v.disk_bytes, 0);
+         EXPECT_EQ(v.disk_bytes, int64_t{1} << 32);
+       }},
+      {"the largest fields", {{0x0B, "\xFF\xFF"}, {0x13, std::string("\0\0", 2)}, {0x20, "\xFF\xFF\xFF\xFF"}},
+       [](auto& v) {
+         EXPECT_EQ(v.total_sectors, 4294967295u);
+         EXPECT_EQ(v.disk_bytes, int64_t{65535} * 4294967295);
        }},
       {"16-bit signature", {{0x36, "FAT16   "}}, [](auto& v) { EXPECT_EQ(v.fat_type_text, "16-bit"); }},
-      {"words above 7FFFh are negative 16-bit numbers",
-       {{0x0B, "\xFF\xFF"}, {0x16, std::string("\x00\x90", 2)}, {0x0E, std::string("\x02\x00", 2)}},
+      {"words above 7FFFh are the unsigned numbers stored",
+       {{0x0B, "\xFF\xFF"}, {0x16, std::string("\x00\x90", 2)}, {0x0E, std::string("\x00\x80", 2)},
+        {0x11, "\xFF\xFF"}, {0x18, "\xFF\xFF"}, {0x1A, std::string("\x00\x80", 2)}, {0x1C, "\xFF\xFF\xFF\xFF"}},
        [](auto& v) {
-         EXPECT_EQ(v.bytes_per_sector, -1);
-         EXPECT_EQ(v.sectors_per_fat, -28672);
-         EXPECT_EQ(v.root_start_sector, 2 - 2 * 28672);
-         EXPECT_EQ(v.disk_bytes, -2880);
+         EXPECT_EQ(v.bytes_per_sector, 65535);
+         EXPECT_EQ(v.sectors_per_fat, 36864);
+         EXPECT_EQ(v.reserved_sectors, 32768);
+         EXPECT_EQ(v.root_entries, 65535);
+         EXPECT_EQ(v.sectors_per_track, 65535);
+         EXPECT_EQ(v.head_count, 32768);
+         EXPECT_EQ(v.hidden_sectors, 4294967295u);
+         EXPECT_EQ(v.root_start_sector, 32768 + 2 * 36864);
+         EXPECT_EQ(v.disk_bytes, 65535 * 2880);
        }},
       {"zero fields", {{0x0B, std::string(0x14, '\0')}}, [](auto& v) {
          EXPECT_EQ(v.bytes_per_sector, 0);

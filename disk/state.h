@@ -27,20 +27,20 @@ struct DiskVars {
   std::string disk_packet;       // the 10-byte DiskIoPacket of the last large-disk request
   uint8_t fill_byte = 0;         // the byte that write_fill_sector repeats
 
-  // --- BootParameters, as the boot sector holds them ---------------------------------------
-  int16_t bytes_per_sector = 0;     // 0Bh
+  // --- BootParameters, as the boot sector holds them: unsigned, as stored -------------------
+  uint16_t bytes_per_sector = 0;    // 0Bh
   uint8_t sectors_per_cluster = 0;  // 0Dh
-  int16_t reserved_sectors = 0;     // 0Eh
+  uint16_t reserved_sectors = 0;    // 0Eh
   uint8_t fat_count = 0;            // 10h
-  int16_t root_entries = 0;         // 11h
-  int32_t total_sectors = 0;        // 13h as an unsigned word; the dword at 20h when that is 0
-  int16_t sectors_per_fat = 0;      // 16h
-  int16_t sectors_per_track = 0;    // 18h
-  int16_t head_count = 0;           // 1Ah
-  int32_t hidden_sectors = 0;       // 1Ch
-  // Derived from them.
-  int32_t root_start_sector = 0;    // reserved_sectors + fat_count x sectors_per_fat
-  int32_t disk_bytes = 0;           // bytes_per_sector x total_sectors, low 32 bits
+  uint16_t root_entries = 0;        // 11h
+  uint32_t total_sectors = 0;       // 13h; the dword at 20h when that is 0
+  uint16_t sectors_per_fat = 0;     // 16h
+  uint16_t sectors_per_track = 0;   // 18h
+  uint16_t head_count = 0;          // 1Ah
+  uint32_t hidden_sectors = 0;      // 1Ch
+  // Derived from them, wide enough for any values of the fields.
+  int32_t root_start_sector = 0;    // reserved_sectors + fat_count x sectors_per_fat (below 2^24)
+  int64_t disk_bytes = 0;           // bytes_per_sector x total_sectors
   std::string volume_serial;        // "1234-5678", the high word first
   std::string volume_label;         // the 11 bytes at 2Bh, trailing blanks kept
   std::string fat_type_text;        // "12-bit", "16-bit" or the empty-disk text

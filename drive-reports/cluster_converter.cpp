@@ -1,6 +1,7 @@
 #include "drive-reports/cluster_converter.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "disk/boot_sector.h"
@@ -32,12 +33,22 @@ bool read_layout() {
   disk::read_sectors_512(toolbox::drive_number_of(toolbox::vars().current_drive_letter), 1);
   if (!d.read_ok) return false;
   disk::read_boot_parameters_strict();
-  if (!d.read_ok || !disk::cluster_size_usable()) return false;
+  if (!d.read_ok || !disk::cluster_size_usable() || !disk::sector_count_usable()) return false;
   r.data_start_sector = d.root_start_sector + d.root_entries / 16;
   // The last cluster that lies whole on the disk: the data area holds (total - data start)
-  // \ sectors per cluster clusters, numbered from 2.
-  r.max_cluster = (d.total_sectors - r.data_start_sector) / d.sectors_per_cluster + 1;
+  // \ sectors per cluster clusters, numbered from 2; 1 when it holds none. A cluster
+  // number is a signed 32-bit number too.
+  const int64_t whole_clusters =
+      std::max<int64_t>(int64_t{d.total_sectors} - r.data_start_sector, 0) / d.sectors_per_cluster;
+  r.max_cluster = static_cast<int32_t>(std::min<int64_t>(whole_clusters + 1, std::numeric_limits<int32_t>::max()));
   return true;
+}
+
+// The last sector of the last cluster accepted: the sectors behind it (a partial cluster
+// at the end of the disk) lie in no cluster.
+int32_t last_cluster_sector() {
+  const auto& r = vars();
+  return static_cast<int32_t>(int64_t{r.max_cluster - 1} * disk::vars().sectors_per_cluster + r.data_start_sector - 1);
 }
 
 // The number typed after the prompt, checked from low to high; FALSE when refused.
@@ -72,7 +83,7 @@ void cluster_to_sector() {
 
 void sector_to_cluster() {
   const auto& r = vars();
-  const int32_t last = disk::vars().total_sectors - 1;
+  const int32_t last = last_cluster_sector();
   std::string answer;
   if (!ask_number("Enter Sector number (" + std::to_string(r.data_start_sector) + "-" + std::to_string(last) + "): ",
                   r.data_start_sector, last, answer))

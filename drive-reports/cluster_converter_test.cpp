@@ -119,6 +119,22 @@ TEST_F(ClusterConverter, FourSectorClustersOfAHardDisk) {
         {{"drive", "D=" + hard.path}});
 }
 
+// Four sectors a cluster on the floppy: its 2847 data sectors hold 711 whole clusters (2
+// to 712, the last in sectors 2873-2876); the sectors behind them lie in no cluster and are
+// refused as the range check refuses, the prompt naming the last sector that is in one.
+TEST_F(ClusterConverter, APartialClusterAtTheEndLiesInNoCluster) {
+  disk::testing::patch_volume(floppy_, 0x0D, "\x04");
+  const std::string out_of_range = alert_detail(kTitle + "||Out of Range ...", "Abort", 1);
+  check('a', true,
+        {{"s", "2876", sector_result("2876", 712)},
+         {"s", "2877", out_of_range},
+         {"s", "2879", out_of_range},
+         {"c", "712", cluster_result("712", 2873)},
+         {"c", "713", out_of_range}});
+  const ProgramRun r = run("cluster-converter", "key a\nkey Enter\nkey s\nshot prompt\nkey Esc\n");
+  EXPECT_TRUE(toolbox::testing::picture_shows_text(r.shot("prompt"), 8, 448, "Enter Sector number (33-2876): ", 14, 0));
+}
+
 // A 16-bit volume with four reserved sectors and no "FAT" signature converts with its
 // own layout once it holds a file, and is refused as empty before that.
 TEST_F(ClusterConverter, WithoutTheSignatureOnlyAnEmptyDiskIsRefused) {

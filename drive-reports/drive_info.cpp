@@ -104,8 +104,8 @@ void derive_report_values() {
   const auto& d = disk::vars();
   r.free_bytes = static_cast<double>(platform::free_space(toolbox::vars().drive_number));
   r.disk_size_text = size_to_text(d.disk_bytes);
-  r.free_size_text = size_to_text(platform::truncate_to_int32(r.free_bytes));
-  const int32_t per_cylinder = int32_t{d.head_count} * d.sectors_per_track;
+  r.free_size_text = size_to_text(static_cast<int64_t>(r.free_bytes));
+  const uint32_t per_cylinder = uint32_t{d.head_count} * d.sectors_per_track;
   r.cylinder_count = per_cylinder == 0 ? 0 : d.total_sectors / per_cylinder;
 }
 

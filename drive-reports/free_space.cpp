@@ -86,7 +86,7 @@ void show_result_box() {
   const std::string letter = toolbox::drive_letter_text(toolbox::drive_letter_of(t.drive_number));
   const std::string heading = "FREE SPACE on Drive " + letter + ":";
   const std::string result =
-      " " + size_to_text(platform::truncate_to_int32(r.free_bytes)) + " [" + platform::real_text(r.free_bytes) + " bytes]";
+      " " + size_to_text(static_cast<int64_t>(r.free_bytes)) + " [" + platform::real_text(r.free_bytes) + " bytes]";
   const int32_t h = 4 * static_cast<int32_t>(std::max(heading.size(), result.size())) + 8;
   draw_filled_box(kCenterX - h, 80, kCenterX + h, 230, r.color_box_fill, 2);
   platform::set_colors(t.color_status_line, r.color_box_fill);

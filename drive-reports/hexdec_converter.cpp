@@ -2,15 +2,16 @@
 
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "drive-reports/report_parts.h"
 #include "drive-reports/state.h"
 #include "platform/dialogs/dialogs.h"
-#include "platform/runtime/numbers.h"
 #include "platform/vga/screen.h"
 #include "platform/bios/sound.h"
 #include "toolbox/line_input.h"
+#include "toolbox/number_check.h"
 #include "toolbox/small_dialogs.h"
 #include "toolbox/state.h"
 
@@ -24,9 +25,9 @@ std::string upper_case(std::string text) {
   return text;
 }
 
-std::string hex_text(int32_t value) {
+std::string hex_text(int64_t value) {
   char text[12];
-  std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(value));
+  std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(static_cast<uint32_t>(value)));
   return text;
 }
 
@@ -43,7 +44,9 @@ void convert_hex_dec() {
   r.answer = toolbox::input_line();
   platform::clear_screen(t.color_background);
   if (r.answer.empty()) return platform::bell();
-  r.value = platform::truncate_to_int32(platform::text_to_number(r.answer));
+  const std::optional<int64_t> value = toolbox::number_within_32_bits(r.answer, false);
+  if (!value) return;
+  r.value = *value;
   toolbox::sound_alarm();
   r.message = t.program_title + "||";
   if (r.answer[0] == '$')

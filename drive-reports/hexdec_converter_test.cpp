@@ -44,6 +44,30 @@ TEST_F(HexDecConverter, ConvertsEitherWay) {
   }
 }
 
+// Exponent forms reach past 32 bits in seven characters: such a value is refused as the
+// number check refuses it; up to 4294967295 it is converted whole.
+TEST_F(HexDecConverter, ValuesPast32BitsAreOutOfRange) {
+  struct Case {
+    std::string typed;
+    std::string alert;
+  };
+  const std::string out_of_range = alert_detail(kTitle + "||Out of Range ...", "Abort", 1);
+  const Case cases[] = {
+      {"1E10", out_of_range},
+      {"9E9", out_of_range},
+      {"1D10", out_of_range},
+      {"5E9", out_of_range},
+      {"4E9", alert_detail(kTitle + "||DECimal to HEX||4000000000 = $EE6B2800", "_OK!", 1)},
+      {"2E9", alert_detail(kTitle + "||DECimal to HEX||2000000000 = $77359400", "_OK!", 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const ProgramRun r = run("hexdec-converter", "type " + c.typed + "\nkey Enter\nkey Enter\n");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.details("alert"), std::vector<std::string>{c.alert});
+  }
+}
+
 TEST_F(HexDecConverter, AnEmptyAnswerEndsWithABell) {
   const ProgramRun r = run("hexdec-converter", "type 12\nkey Esc\nkey Enter\n");
   EXPECT_EQ(r.exit_code, 0) << r.output;

@@ -17,8 +17,8 @@ constexpr int32_t kLargestInKilobytes = 3000;
 
 }  // namespace
 
-std::string size_to_text(int32_t bytes) {
-  const int32_t k = bytes / 1024;
+std::string size_to_text(int64_t bytes) {
+  const int64_t k = bytes / 1024;
   return k > kLargestInKilobytes ? std::to_string(k / 1024) + "M" : std::to_string(k) + "K";
 }
 

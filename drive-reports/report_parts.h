@@ -9,8 +9,8 @@
 namespace drive_reports {
 
 // A byte count as kilobytes ("1440K"), or above 3000 K as megabytes ("32M"), both
-// truncated toward zero.
-std::string size_to_text(int32_t bytes);
+// truncated toward zero; any size a disk can have.
+std::string size_to_text(int64_t bytes);
 
 // The alarm, then the question program_title + "||Insert a disk in Drive <letter>!" with
 // "_Cont|_Abort" (answer in dialog_choice). FALSE for Abort; Cont and Esc go on.

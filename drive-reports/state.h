@@ -19,7 +19,7 @@ struct DriveReportVars {
   double free_bytes = 0;           // free space from DOS, 0 for a drive DOS does not know (also free-space)
   std::string disk_size_text;      // size_to_text(disk_bytes)
   std::string free_size_text;      // size_to_text(free_bytes)
-  int32_t cylinder_count = 0;      // total_sectors \ (head_count x sectors_per_track), 0 when that is 0
+  uint32_t cylinder_count = 0;     // total_sectors \ (head_count x sectors_per_track), 0 when that is 0
 
   // --- Cluster converter ---------------------------------------------------------------------
   int32_t data_start_sector = 0;   // root_start_sector + root_entries \ 16: where cluster 2 begins
@@ -27,7 +27,7 @@ struct DriveReportVars {
 
   // --- Hex/dec converter ---------------------------------------------------------------------
   std::string answer;              // the text typed
-  int32_t value = 0;               // its value
+  int64_t value = 0;               // its value: a 32-bit number, signed or unsigned
   std::string message;             // the alert text being built
 
   // --- Free space ----------------------------------------------------------------------------

@@ -113,7 +113,7 @@ void dump_file() {
 }
 
 void dump_file_row() {
-  const std::string offset = hexedit::offset_text(vars().dump_start);
+  const std::string offset = hexedit::dump_offset_text(vars().dump_start);
   if (vars().output_to_printer)
     hexedit::print_buffer_row(offset);
   else

@@ -503,6 +503,31 @@ TEST_F(FileEditorRun, DumpRangesOfFilesPastTwoGigabytes) {
   std::filesystem::remove_all(folder_.file("c4"));
 }
 
+// Decimal dump offsets are whole numbers, at least seven wide: rows across the step from
+// seven digits to eight and at the end of a file of 4 GB - 1 (whose last rows need ten).
+TEST_F(FileEditorRun, DecimalDumpOffsetsAreWhole) {
+  constexpr uint64_t kLength = 4294967295;
+  const std::string host_file = folder_.file("c4/BIG.BIN");
+  std::filesystem::create_directories(folder_.file("c4"));
+  ft::must_run("truncate -s " + std::to_string(kLength) + " " + ft::quote(host_file));
+  write_at(host_file, 9999990, "seven digits, then eight");
+  write_at(host_file, kLength - 20, "twenty bytes to end.");
+  struct Case {
+    uint64_t start, count;
+  };
+  for (const Case& c : {Case{9999984, 32}, Case{kLength - 31, 31}}) {
+    SCOPED_TRACE(c.start);
+    std::filesystem::remove(printer_file());
+    const ProgramRun r = run(answers("d", "p") + "key Enter\nkey Esc\ntype " + std::to_string(c.start) +
+                                 "\nkey Enter\ntype " + std::to_string(c.count) + "\nkey Enter\n",
+                             "C:\\", "", {{"drive", "C=" + folder_.file("c4")}});
+    EXPECT_EQ(r.details("alert"), Strings{});
+    const std::string bytes = bytes_at_offset(host_file, c.start, c.count);
+    EXPECT_EQ(printed(), dump_text("C:\\big.bin", kLength, bytes, c.start, true, false));
+  }
+  std::filesystem::remove_all(folder_.file("c4"));
+}
+
 // A host file of 4 GB or more is listed but refused when it is chosen, for editing and for
 // a dump alike.
 TEST_F(FileEditorRun, AHostFileOfFourGigabytesIsRefused) {

@@ -1,6 +1,9 @@
 #include "hexedit/byte_editing.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "hexedit/controls.h"
@@ -100,7 +103,8 @@ void goto_byte() {
 void goto_sector() {
   auto& e = vars();
   ask(488, "Goto Sector:", static_cast<int32_t>(std::to_string(e.total_sectors).size()), toolbox::InputMode::kHexDigits);
-  if (toolbox::check_number(e.input_answer, 0, e.total_sectors)) e.current_sector = toolbox::vars().accepted_number;
+  const auto high = static_cast<int32_t>(std::min<int64_t>(e.total_sectors, std::numeric_limits<int32_t>::max()));
+  if (toolbox::check_number(e.input_answer, 0, high)) e.current_sector = toolbox::vars().accepted_number;
   draw_prompt_box();
 }
 
@@ -112,13 +116,16 @@ void convert_number() {
     platform::bell();
     return;
   }
-  const int32_t n = platform::truncate_to_int32(platform::text_to_number(answer));
+  const std::optional<int64_t> value = toolbox::number_within_32_bits(answer, true);
+  if (!value) return;
+  const int64_t n = *value;
   toolbox::sound_alarm();
   t.alert_text = t.program_title + "||";
   if (answer[0] == '$')
     t.alert_text += "Hex to DECimal||" + platform::to_upper_437(answer) + " = " + std::to_string(n) + " ";
   else
-    t.alert_text += "DECimal to HEX||" + std::to_string(n) + " = $" + platform::hex_text(n) + " ";
+    t.alert_text += "DECimal to HEX||" + std::to_string(n) + " = $" +
+                    platform::hex_text(static_cast<int32_t>(static_cast<uint32_t>(n))) + " ";
   if (n < 256) t.alert_text += "(" + std::string(1, static_cast<char>(n)) + ") ";
   t.dialog_choice = platform::alert_box(platform::kIconExclamation, t.alert_text, 1, "_OK!");
 }

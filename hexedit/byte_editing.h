@@ -36,7 +36,8 @@ void goto_sector();
 
 // Asks "Convert: " at (492, 452) and shows the number in the other base in an alert
 // ("Hex to DECimal" after a leading "$", else "DECimal to HEX"), with the character of a
-// value below 256. An empty answer rings the bell.
+// value below 256. An empty answer rings the bell; a value that 32 bits cannot hold
+// (1E10) gets the number check's "Out of Range ..." alert, never another number.
 void convert_number();
 
 // dialog_choice 0 when data_modified is FALSE; otherwise the answer to "DATA has been

@@ -207,6 +207,28 @@ TEST(ConvertNumber, ShowsTheOtherBase) {
   }
 }
 
+// Exponent forms reach past 32 bits in seven characters: such a value gets the number
+// check's refusal; up to 4294967295 it is converted whole.
+TEST(ConvertNumber, ValuesPast32BitsAreOutOfRange) {
+  struct Case {
+    const char* typed;
+    std::string alert;  // after "Ed||"
+  };
+  const Case cases[] = {
+      {"1E10", "Out of Range ...\t_Abort\t1"},
+      {"9E9", "Out of Range ...\t_Abort\t1"},
+      {"1D10", "Out of Range ...\t_Abort\t1"},
+      {"4E9", "DECimal to HEX||4000000000 = $EE6B2800 \t_OK!\t1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EditorMachine machine(std::string("type ") + c.typed + "\nkey Enter\nkey Enter");
+    editor_at(1, 0, 0);
+    convert_number();
+    EXPECT_EQ(record_details("alert"), std::vector<std::string>{"Ed||" + c.alert});
+  }
+}
+
 TEST(ConvertNumber, AnEmptyAnswerRingsTheBellOnly) {
   EditorMachine machine("key Enter");
   editor_at(1, 0, 0);

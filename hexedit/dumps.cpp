@@ -48,7 +48,7 @@ void remove_printing_notice() {
 // Rows 0..last_row with their offsets through the row writer.
 void write_rows(int32_t last_row, void (*row_writer)(const std::string&)) {
   auto& e = vars();
-  for (e.dump_row = 0; e.dump_row <= last_row; ++e.dump_row) row_writer(offset_text(e.view_offset + 16 * e.dump_row));
+  for (e.dump_row = 0; e.dump_row <= last_row; ++e.dump_row) row_writer(dump_offset_text(e.view_offset + 16 * e.dump_row));
 }
 
 // The rows of every piece, in order.
@@ -106,7 +106,7 @@ void ask_count(const std::string& prompt, int32_t max_length) {
   vars().input_answer = toolbox::input_line();
 }
 
-int32_t digit_count(int32_t n) { return static_cast<int32_t>(std::to_string(n).size()); }
+int32_t digit_count(int64_t n) { return static_cast<int32_t>(std::to_string(n).size()); }
 
 }  // namespace
 

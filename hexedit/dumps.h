@@ -4,8 +4,9 @@
 // printer's set-up sequence and a form feed; the two forms replace different bytes of
 // the character part. Also the two count prompts of the batch dumps.
 //
-// Rows are 72 characters in hexadecimal (output_hex 1) and 89 in decimal, ended by CR LF:
-//   offset_text(view_offset + 16 r) + " " + 16 x (value_text + " ") + " " + 16 characters
+// Rows are 72 characters in hexadecimal (output_hex 1) and 89 in decimal (more for an
+// offset of more than seven digits), ended by CR LF:
+//   dump_offset_text(view_offset + 16 r) + " " + 16 x (value_text + " ") + " " + 16 characters
 #pragma once
 
 #include <cstdint>

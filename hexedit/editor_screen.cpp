@@ -70,6 +70,12 @@ std::string offset_text(int64_t offset) {
   return platform::hex_digits(static_cast<uint32_t>(offset), 6);
 }
 
+std::string dump_offset_text(int64_t offset) {
+  if (toolbox::vars().output_hex == 1) return offset_text(offset);
+  const std::string digits = std::to_string(offset);
+  return std::string(digits.size() < 7 ? 7 - digits.size() : 0, ' ') + digits;
+}
+
 std::string value_text(uint8_t byte) { return std::string(value_digits(byte)); }
 
 std::string_view value_digits(uint8_t byte) {

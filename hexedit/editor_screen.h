@@ -38,9 +38,13 @@ void draw_info_text(const std::string& text);
 void show_buffer();
 
 // The texts that show_buffer and the dumps share, by output_hex:
-// an offset as six upper-case hex digits (the last six of a longer number), or the
-// decimal number right-aligned in 7 characters (the last seven of a longer one);
+// an offset on the screen as six upper-case hex digits (the last six of a longer number),
+// or the decimal number right-aligned in 7 characters (the last seven of a longer one:
+// the column has no room for more);
 std::string offset_text(int64_t offset);
+// an offset in a dump row: the same six hex digits, or the whole decimal number
+// right-aligned in at least 7 characters;
+std::string dump_offset_text(int64_t offset);
 // a byte as two upper-case hex digits, or three decimal digits with leading zeros.
 std::string value_text(uint8_t byte);
 std::string_view value_digits(uint8_t byte);

@@ -48,7 +48,7 @@ struct EditorVars {
 
   // --- Variables of one editor program that the core reads or sets ---------------------------
   int32_t current_sector = 0;  // sector editor: the sector shown; set by goto_sector
-  int32_t total_sectors = 0;   // sector editor: the drive's sector count
+  int64_t total_sectors = 0;   // sector editor: the drive's sector count, at most 2^31
   int64_t file_length = 0;     // file editor: the edited file's length, 0 to 4 GB - 1
   std::string sector_region;   // sector editor: the region name of the dump header
 

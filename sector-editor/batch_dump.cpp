@@ -1,5 +1,8 @@
 #include "sector-editor/batch_dump.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "hexedit/dumps.h"
 #include "hexedit/state.h"
 #include "sector-editor/regions.h"
@@ -12,26 +15,29 @@ namespace sector_editor {
 namespace {
 
 constexpr int32_t kLastRow = 31;
+constexpr int64_t kMostSectors = std::numeric_limits<int32_t>::max();
 
 // Asks for the count of sectors from current_sector on; 0 when it was refused.
 int32_t ask_run_length() {
   auto& e = hexedit::vars();
   hexedit::ask_sector_dump_count();
-  if (!toolbox::check_number(e.input_answer, 1, e.total_sectors - e.current_sector)) return 0;
+  const int64_t left = e.total_sectors - e.current_sector;
+  if (!toolbox::check_number(e.input_answer, 1, static_cast<int32_t>(std::min<int64_t>(left, kMostSectors)))) return 0;
   return toolbox::vars().accepted_number;
 }
 
 // Reads `count` sectors from current_sector on and dumps each with `dump_one`, which is
 // told the sector's place in the run (1 for the first); stops at a sector that cannot be
-// read. current_sector is left one past the last sector dumped.
+// read. current_sector is left at the last sector dumped, which may be the last sector
+// number there is.
 template <typename DumpOne>
 void dump_run(int32_t count, DumpOne dump_one) {
   auto& e = hexedit::vars();
   for (int32_t i = 1; i <= count; ++i) {
+    if (i >= 2) ++e.current_sector;
     if (!read_current_sector()) return;
     name_sector_region();
     dump_one(i);
-    ++e.current_sector;
   }
 }
 

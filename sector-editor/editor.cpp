@@ -22,7 +22,7 @@ void step(int64_t delta) {
   auto& e = hexedit::vars();
   const int64_t target = int64_t{e.current_sector} + delta;
   if (target < 0)
-    e.current_sector = e.total_sectors - 1;
+    e.current_sector = static_cast<int32_t>(e.total_sectors - 1);
   else if (target >= e.total_sectors)
     e.current_sector = 0;
   else
@@ -46,7 +46,7 @@ void move_sector(hexedit::Control control) {
     case Control::kPgUp: return step(-100);
     case Control::kPgDn: return step(100);
     case Control::kHome: e.current_sector = 0; return;
-    case Control::kEnd: e.current_sector = e.total_sectors - 1; return;
+    case Control::kEnd: e.current_sector = static_cast<int32_t>(e.total_sectors - 1); return;
     case Control::kGoto: hexedit::goto_sector(); return;
     default: return;
   }
@@ -55,7 +55,7 @@ void move_sector(hexedit::Control control) {
 bool load_sector() {
   auto& e = hexedit::vars();
   auto& s = vars();
-  if (e.current_sector > e.total_sectors - 1) e.current_sector = e.total_sectors - 1;
+  if (e.current_sector > e.total_sectors - 1) e.current_sector = static_cast<int32_t>(e.total_sectors - 1);
   if (e.current_sector < 0) e.current_sector = 0;
   name_sector_region();
   s.info_text = sector_title() + " " + e.sector_region + std::string(8, ' ');

@@ -64,6 +64,7 @@ bool read_drive_layout() {
   e.current_sector = 0;
   if (!read_current_sector()) return false;
   disk::read_boot_parameters();
+  if (!disk::sector_count_usable()) return false;
   e.total_sectors = d.total_sectors;
   vars().data_start_sector = d.root_start_sector + d.root_entries / 16;
   return true;

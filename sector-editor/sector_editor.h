@@ -13,7 +13,8 @@ void run_sector_editor();
 // The drive chooser at (20, 20), drive_number and drive_kind, and for a removable drive
 // "Insert a disk in Drive X!" (Abort ends, Cont and Esc go on).
 bool choose_sector_drive();
-// Sector 0 read and decoded; total_sectors and data_start_sector set.
+// Sector 0 read and decoded; total_sectors and data_start_sector set. FALSE after the
+// disk error alert, or the unusable-boot-sector alert for a total_sectors of 0 or past 2^31.
 bool read_drive_layout();
 // "START sector (between 0 & N): " at the foot of the screen, preset "0"; an accepted
 // number becomes current_sector.

@@ -103,7 +103,7 @@ TEST_F(SectorEditorStart, UnreadableDisksEndTheProgramWithTheAlert) {
       {"host folder", {{"drive", "D=" + m.file("host")}}, "key h\nkey s\nkey d\n",
        "Sector Editor v2.0||Bad command!|Unknown command!"},
       {"zeroed boot sector", {{"drive", "B=" + m.file("zeros.img")}}, "key h\nkey s\nkey b\nkey c\nkey Enter\n",
-       "Sector Editor v2.0||Out of Range ..."},
+       "Sector Editor v2.0||Unusable boot sector:|0 total sectors!"},  // no START prompt "(between 0 & -1)"
       {"START past the end of a short image", {{"drive", "B=" + m.file("short.img")}},
        open_at('h', 's', 'b', 2000, true), not_found},
       {"a move past the end of a short image", {{"drive", "B=" + m.file("short.img")}},

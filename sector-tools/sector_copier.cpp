@@ -86,7 +86,8 @@ bool choose_destination() {
   s.destination_bytes_per_sector = disk::vars().bytes_per_sector;
   show_title_line(t.program_title + " - " + s.direction_text);
   prepare_sector_input();
-  const int32_t last_start = disk::vars().total_sectors - destination_count();
+  // Below 0 when the range does not fit on the destination: then every start is refused.
+  const int32_t last_start = static_cast<int32_t>(std::max<int64_t>(disk::last_sector() + 1 - destination_count(), -1));
   s.drive_text = "for Drive " + letter(s.destination_drive_letter);
   t.input_prompt = s.drive_text + "  DESTINATION Sector (between 0 & " + std::to_string(last_start) + "): ";
   const std::string answer = toolbox::input_line();
@@ -106,16 +107,17 @@ bool read_phase() {
   d.bytes_per_sector = s.source_bytes_per_sector;
   d.progress_text = toolbox::vars().program_title + "|Reading Sectors #" + std::to_string(s.start_sector) + "-" +
                     std::to_string(s.end_sector);
-  for (int32_t sector = s.start_sector; sector <= s.end_sector;) {
-    const int32_t n = std::min(unit, s.end_sector - sector + 1);
-    d.current_sector = sector;
+  // Counted wide: the range may end at the last sector number there is.
+  for (int64_t sector = s.start_sector; sector <= s.end_sector;) {
+    const int32_t n = static_cast<int32_t>(std::min<int64_t>(unit, s.end_sector - sector + 1));
+    d.current_sector = static_cast<int32_t>(sector);
     disk::read_sectors(source, n);
     if (!d.read_ok) return false;
     std::string piece = d.sector_buffer;
     piece.resize(static_cast<size_t>(n) * static_cast<size_t>(s.source_bytes_per_sector), ' ');
     platform::write_block(s.copy_buffer, static_cast<uint32_t>(s.copied_bytes), piece);
     s.copied_bytes += static_cast<int32_t>(piece.size());
-    d.progress_percent = static_cast<int16_t>(int64_t{sector - s.start_sector} * 100 / s.sector_count);
+    d.progress_percent = static_cast<int16_t>((sector - s.start_sector) * 100 / s.sector_count);
     disk::show_progress_short_pause();
     sector += n;
   }
@@ -147,16 +149,18 @@ void write_phase() {
   const int32_t count = destination_count();
   s.written_bytes = 0;
   d.bytes_per_sector = s.destination_bytes_per_sector;
-  d.current_sector = s.destination_start;
   d.progress_text = toolbox::vars().program_title + "|Writing Sectors #" + std::to_string(s.destination_start) + "-" +
-                    std::to_string(s.destination_start + count - 1);
+                    std::to_string(int64_t{s.destination_start} + count - 1);
+  // Counted wide: the range may end at the last sector number there is.
+  int64_t sector = s.destination_start;
   do {
+    d.current_sector = static_cast<int32_t>(sector);
     d.sector_buffer = next_destination_sector();
     disk::write_sectors(destination, 1);
     s.written_bytes += s.destination_bytes_per_sector;
-    d.progress_percent = static_cast<int16_t>(int64_t{d.current_sector - s.destination_start} * 100 / count);
+    d.progress_percent = static_cast<int16_t>((sector - s.destination_start) * 100 / count);
     disk::show_progress_short_pause();
-    ++d.current_sector;
+    ++sector;
   } while (s.written_bytes < s.copied_bytes);
 }
 

@@ -47,7 +47,7 @@ void measure_memory_limit() {
 void show_reading_progress() {
   auto& d = disk::vars();
   const auto& s = vars();
-  d.progress_percent = static_cast<int16_t>(int64_t{d.current_sector - s.start_sector} * 100 / s.sector_count);
+  d.progress_percent = static_cast<int16_t>((int64_t{d.current_sector} - s.start_sector) * 100 / s.sector_count);
   disk::show_progress();
 }
 
@@ -63,7 +63,9 @@ void read_range(int32_t drive) {
                     std::to_string(s.end_sector);
   d.progress_percent = 0;
   disk::show_progress();
-  for (d.current_sector = s.start_sector; d.current_sector <= s.end_sector; ++d.current_sector) {
+  // Counted wide: the range may end at the last sector number there is.
+  for (int64_t sector = s.start_sector; sector <= s.end_sector; ++sector) {
+    d.current_sector = static_cast<int32_t>(sector);
     d.text_lines[static_cast<size_t>(d.text_line_count)] = "Sector #" + std::to_string(d.current_sector);
     show_reading_progress();
     ++d.text_line_count;

@@ -23,7 +23,7 @@ bool ask_sector(const std::string& proposed, const std::string& prompt, int32_t 
   t.input_text = proposed;
   t.input_prompt = prompt;
   const std::string answer = toolbox::input_line();
-  return check(answer, low, disk::vars().total_sectors - 1);
+  return check(answer, low, static_cast<int32_t>(disk::last_sector()));
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ bool read_boot_sector(int32_t drive) {
   disk::read_sectors(drive, 1);
   if (!d.read_ok) return false;
   disk::read_boot_parameters(drive);
-  return disk::sector_size_usable();
+  return disk::sector_size_usable() && disk::sector_count_usable();
 }
 
 void prepare_sector_input() {
@@ -54,7 +54,7 @@ void prepare_sector_input() {
 
 bool ask_sector_range(NumberCheck check) {
   auto& s = vars();
-  const std::string last = std::to_string(disk::vars().total_sectors - 1);
+  const std::string last = std::to_string(disk::last_sector());
   prepare_sector_input();
   s.drive_text = "for Drive " + drive_letter_text(toolbox::vars().current_drive_letter);
   if (!ask_sector("0", s.drive_text + "  START Sector (between 0 & " + last + "): ", 0, check)) return false;
@@ -69,7 +69,7 @@ bool ask_sector_range(NumberCheck check) {
 bool range_within_limit(const std::string& verb) {
   auto& s = vars();
   auto& t = toolbox::vars();
-  s.sector_count = s.end_sector - s.start_sector + 1;
+  s.sector_count = int64_t{s.end_sector} - s.start_sector + 1;
   if (s.sector_count <= s.max_sectors) return true;
   platform::bell();
   t.alert_text = t.program_title + "||can not " + verb + " more than|" + std::to_string(s.max_sectors) +
@@ -78,6 +78,6 @@ bool range_within_limit(const std::string& verb) {
   return false;
 }
 
-int32_t decimal_digits(int32_t n) { return static_cast<int32_t>(std::to_string(n).size()); }
+int32_t decimal_digits(int64_t n) { return static_cast<int32_t>(std::to_string(n).size()); }
 
 }  // namespace sector_tools

@@ -17,7 +17,8 @@ void show_title_line(const std::string& title);
 // Reads the boot sector of drive (1 = A:) as a 512-byte sector with read_sectors and
 // decodes it with read_boot_parameters(drive). FALSE after the disk error alert of a
 // failed read, or after the unusable-boot-sector alert when bytes_per_sector is not 128
-// to 4096 (the sizes of the range and of the memory limit are divided by it).
+// to 4096 (the sizes of the range and of the memory limit are divided by it) or
+// total_sectors is 0 or past 2^31 (a sector number is a signed 32-bit number).
 bool read_boot_sector(int32_t drive);
 
 // The foot of the screen for a sector number: a red line at screen_height - 3 x
@@ -40,7 +41,7 @@ bool ask_sector_range(NumberCheck check);
 bool range_within_limit(const std::string& verb);
 
 // The decimal digits of a number ("2880" has 4).
-int32_t decimal_digits(int32_t n);
+int32_t decimal_digits(int64_t n);
 
 using toolbox::drive_letter_text;
 

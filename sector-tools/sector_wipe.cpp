@@ -56,7 +56,7 @@ void wipe_sectors() {
   disk::read_sector_by_letter();
   if (!d.read_ok) return;
   disk::read_boot_parameters_by_letter();
-  if (!disk::sector_size_usable()) return;
+  if (!disk::sector_size_usable() || !disk::sector_count_usable()) return;
   show_title_line(t.program_title);
   if (!ask_sector_range(&toolbox::check_number) || !choose_fill_byte()) return;
   d.progress_text = t.program_title + "|" + s.wipe_action_text + " Sectors " + std::to_string(s.start_sector) + "-" +
@@ -64,10 +64,12 @@ void wipe_sectors() {
   d.progress_percent = 0;
   disk::show_progress();
   const int64_t count = int64_t{s.end_sector} - s.start_sector + 1;
-  for (d.current_sector = s.start_sector; d.current_sector <= s.end_sector; ++d.current_sector) {
+  // Counted wide: the range may end at the last sector number there is.
+  for (int64_t sector = s.start_sector; sector <= s.end_sector; ++sector) {
+    d.current_sector = static_cast<int32_t>(sector);
     disk::write_fill_sector();
     if (!d.read_ok) return;
-    d.progress_percent = static_cast<int16_t>((d.current_sector - s.start_sector) * 100 / count);
+    d.progress_percent = static_cast<int16_t>((sector - s.start_sector) * 100 / count);
     disk::show_progress();
   }
   d.progress_percent = 100;

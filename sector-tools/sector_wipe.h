@@ -5,7 +5,8 @@
 namespace sector_tools {
 
 // The job: drive, boot sector, range, the Clear/Zero/Abort question and the writes. A
-// boot sector whose sector size is unusable is refused before the range is asked.
+// boot sector whose sector size or sector count is unusable is refused before the range
+// is asked.
 void wipe_sectors();
 
 }  // namespace sector_tools

@@ -19,7 +19,7 @@ struct SectorToolVars {
   // --- The range (all three programs) ----------------------------------------------------
   int32_t start_sector = 0;             // first sector of the range
   int32_t end_sector = 0;               // last sector of the range
-  int32_t sector_count = 0;             // end_sector - start_sector + 1
+  int64_t sector_count = 0;             // end_sector - start_sector + 1
   std::string drive_text;               // "for Drive " + the drive letter
   int32_t free_block_size = 0;          // bytes in the largest free memory block
   int32_t max_sectors = 0;              // the largest range accepted
@@ -32,9 +32,9 @@ struct SectorToolVars {
   std::string direction_text;           // "Read" or "Write": the drive being chosen
   int32_t source_drive_letter = 0;
   int32_t destination_drive_letter = 0;
-  int16_t source_bytes_per_sector = 0;
+  uint16_t source_bytes_per_sector = 0;
   uint8_t source_sectors_per_cluster = 0;  // the read unit
-  int16_t destination_bytes_per_sector = 0;
+  uint16_t destination_bytes_per_sector = 0;
   int32_t destination_start = 0;        // first destination sector
   int32_t copied_bytes = 0;             // bytes stored in copy_buffer by the read phase
   int32_t written_bytes = 0;            // bytes of copy_buffer already written

@@ -62,6 +62,13 @@ bool check_number(std::string text, int32_t low, int32_t high) { return check(te
 
 bool check_number_hotkey(std::string text, int32_t low, int32_t high) { return check(text, low, high, kHotkeyButton); }
 
+std::optional<int64_t> number_within_32_bits(const std::string& text, bool hotkey) {
+  const double number = std::trunc(platform::text_to_number(text));
+  if (!within(number, static_cast<int64_t>(kLeast32), static_cast<int64_t>(kMost32), hotkey ? kHotkeyButton : kButton))
+    return std::nullopt;
+  return static_cast<int64_t>(number);
+}
+
 std::optional<int64_t> check_wide_number_hotkey(std::string text, int64_t low, int64_t high) {
   const std::optional<double> number = typed_number(text, kHotkeyButton);
   if (!number || !within(*number, low, high, kHotkeyButton)) return std::nullopt;

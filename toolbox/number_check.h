@@ -19,6 +19,12 @@ bool check_number(std::string text, int32_t low, int32_t high);
 // The same with the button "_Abort" (hot key A).
 bool check_number_hotkey(std::string text, int32_t low, int32_t high);
 
+// The value of a text that begins with a number (the converters: "1A" is 1, "$" alone 0),
+// truncated toward zero, when 32 bits hold it (-2147483648 to 4294967295); otherwise
+// nothing, after the bell and the "||Out of Range ..." stop alert with the button "Abort"
+// ("_Abort" with hotkey), as check_number refuses it.
+std::optional<int64_t> number_within_32_bits(const std::string& text, bool hotkey);
+
 // check_number_hotkey for ranges that reach past the signed 32-bit numbers, up to
 // 4294967295 (a file's offsets and lengths up to 4 GB - 1): the same refusals; the
 // accepted value is the result, and accepted_number is left as it is. A range whose high
