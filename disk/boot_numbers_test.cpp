@@ -230,7 +230,7 @@ class BootNumbersTest : public platform::testing::ProgramOnDrivesTest {
         EXPECT_EQ(alerts.back(), unusable(title, 0, "sectors per cluster", 1));
         continue;
       }
-      if (!g.sector_count_usable()) {
+      if (!g.sector_count_usable() || whole == 0) {  // no sectors, or no whole cluster on them
         EXPECT_EQ(alerts.back(), unusable(title, g.total, "total sectors", 1));
         continue;
       }

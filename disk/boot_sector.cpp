@@ -284,6 +284,12 @@ bool sector_count_usable() {
   return (total != 0 && total <= kMostSectors) || refuse_boot_field(total, "total sectors");
 }
 
+bool data_area_usable(int64_t data_start_sector) {
+  const auto& v = vars();
+  const bool whole_cluster = int64_t{v.total_sectors} - data_start_sector >= int64_t{v.sectors_per_cluster};
+  return whole_cluster || refuse_boot_field(v.total_sectors, "total sectors");
+}
+
 int64_t last_sector() { return int64_t{vars().total_sectors} - 1; }
 
 }  // namespace disk

@@ -49,6 +49,9 @@ void read_boot_parameters_strict();
 bool sector_size_usable();
 bool cluster_size_usable();
 bool sector_count_usable();
+// TRUE when at least one whole cluster lies between data_start_sector and the disk's end;
+// otherwise the same alert, naming total_sectors, and FALSE.
+bool data_area_usable(int64_t data_start_sector);
 
 // total_sectors - 1, the last sector of the disk; -1 for a disk of no sectors.
 int64_t last_sector();

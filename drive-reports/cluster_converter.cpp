@@ -35,11 +35,11 @@ bool read_layout() {
   disk::read_boot_parameters_strict();
   if (!d.read_ok || !disk::cluster_size_usable() || !disk::sector_count_usable()) return false;
   r.data_start_sector = d.root_start_sector + d.root_entries / 16;
+  if (!disk::data_area_usable(r.data_start_sector)) return false;
   // The last cluster that lies whole on the disk: the data area holds (total - data start)
-  // \ sectors per cluster clusters, numbered from 2; 1 when it holds none. A cluster
-  // number is a signed 32-bit number too.
-  const int64_t whole_clusters =
-      std::max<int64_t>(int64_t{d.total_sectors} - r.data_start_sector, 0) / d.sectors_per_cluster;
+  // \ sectors per cluster clusters, numbered from 2. A cluster number is a signed 32-bit
+  // number too.
+  const int64_t whole_clusters = (int64_t{d.total_sectors} - r.data_start_sector) / d.sectors_per_cluster;
   r.max_cluster = static_cast<int32_t>(std::min<int64_t>(whole_clusters + 1, std::numeric_limits<int32_t>::max()));
   return true;
 }

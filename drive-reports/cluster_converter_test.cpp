@@ -154,6 +154,9 @@ TEST_F(ClusterConverter, WithoutTheSignatureOnlyAnEmptyDiskIsRefused) {
 TEST_F(ClusterConverter, RefusalsEndTheProgram) {
   const ImageSpec bad = platform::testing::make_floppy(folder_.file("b.img"));
   disk::testing::patch_volume(bad, 0x0D, std::string(1, '\0'));
+  // 2880 reserved sectors: the data area would start behind the disk's end.
+  const ImageSpec no_data = platform::testing::make_floppy(folder_.file("n.img"));
+  disk::testing::patch_volume(no_data, 0x0E, std::string("\x40\x0B", 2));
   struct Case {
     const char* name;
     std::string script;
@@ -170,10 +173,13 @@ TEST_F(ClusterConverter, RefusalsEndTheProgram) {
        {alert_detail(insert + "B!", "_Cont|_Abort", 1),
         alert_detail(kTitle + "||Unusable boot sector:|0 sectors per cluster!", "_Abort", 1)},
        1},
+      {"no whole cluster", "key d\nkey Enter\n",
+       {alert_detail(kTitle + "||Unusable boot sector:|2880 total sectors!", "_Abort", 1)},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ProgramRun r = run("cluster-converter", c.script, {{"drive", "B=" + bad.path}});
+    const ProgramRun r = run("cluster-converter", c.script, {{"drive", "B=" + bad.path}, {"drive", "D=" + no_data.path}});
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.details("alert"), c.alerts);
     EXPECT_EQ(r.count("bell"), c.bells);
