@@ -33,8 +33,7 @@ bool is_image_being_read(const std::string& name, const std::vector<std::string>
   return std::any_of(sources.begin(), sources.end(), [&](const std::string& source) {
     if (source.empty()) return false;
     const bool lettered = source.size() >= 2 && source[1] == ':';
-    const int drive = lettered ? platform::drive_number(platform::to_upper_437(source.substr(0, 1))[0]) : 0;
-    return platform::is_image_of_drive(name, drive);
+    return platform::is_image_of_drive(name, lettered ? drive_number_of(platform::to_upper_437(source.substr(0, 1))[0]) : 0);
   });
 }
 

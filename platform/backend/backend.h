@@ -28,8 +28,8 @@ struct InputState {
   bool mouse_present = true;
   bool break_flag = false;
   // Set by a window backend whose display has gone away (its connection closed from
-  // outside, its server ended): why, in words for the user. The backend queues the close
-  // (Alt+F4) with it; no input comes after it.
+  // outside, its server ended): why, in words for the user. The backend requests the close
+  // (close_requested) with it; no input comes after it.
   std::string display_lost;
   // Every button that went down, oldest first (the latest kMaxPresses), with where it
   // came up again once it has: the machine's record of presses, as a mouse driver keeps

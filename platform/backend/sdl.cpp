@@ -531,12 +531,17 @@ class SdlBackend final : public Backend {
       }
   }
 
-  // The largest scale up to `wanted` whose window fits the usable area of the screen it
-  // opens on (at least 1). A window that nobody sees has no screen to fit.
-  static int fitting_scale(int wanted) {
+  // The usable area of the screen the window opens on; nothing for a window that nobody
+  // sees, which has no screen to fit.
+  static std::optional<SDL_Rect> usable_area() {
     SDL_Rect usable{};
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || shows_nothing(driver) || SDL_GetDisplayUsableBounds(0, &usable) != 0) return wanted;
+    if (!driver || shows_nothing(driver) || SDL_GetDisplayUsableBounds(0, &usable) != 0) return std::nullopt;
+    return usable;
+  }
+
+  // The largest scale up to `wanted` whose window fits `usable` (at least 1).
+  static int fitting_scale(int wanted, const SDL_Rect& usable) {
     int scale = wanted;
     while (scale > 1 && (kGraphicsWidth * scale > usable.w || kGraphicsHeight * scale > usable.h)) --scale;
     return scale;
@@ -544,12 +549,12 @@ class SdlBackend final : public Backend {
 
   // Chooses the scale (see make_sdl_backend) and opens the window at it.
   std::optional<std::string> open_window(int asked) {
-    const int scale = fitting_scale(asked > 0 ? asked : kDefaultScale);
+    const int wanted = asked > 0 ? asked : kDefaultScale;
+    const std::optional<SDL_Rect> usable = usable_area();
+    const int scale = usable ? fitting_scale(wanted, *usable) : wanted;
     if (asked > scale) {
-      SDL_Rect usable{};
-      SDL_GetDisplayUsableBounds(0, &usable);
-      note_ = "--scale " + std::to_string(asked) + " does not fit the screen (" + std::to_string(usable.w) + " x " +
-              std::to_string(usable.h) + " usable); the window opens at scale " + std::to_string(scale);
+      note_ = "--scale " + std::to_string(asked) + " does not fit the screen (" + std::to_string(usable->w) + " x " +
+              std::to_string(usable->h) + " usable); the window opens at scale " + std::to_string(scale);
     }
     window_ = SDL_CreateWindow("Tarnwel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kGraphicsWidth * scale,
                                kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);

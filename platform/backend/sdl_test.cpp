@@ -130,19 +130,24 @@ TEST(SdlBackendPointer, PositionBeforeTheFirstPictureIsInScreenPixels) {
   EXPECT_EQ(state.y, 150);
 }
 
+// A press and its release pushed at once, to come in one batch of window events.
+void push_quick_click(Uint8 button, int x, int y) {
+  SDL_Event event{};
+  event.button.button = button;
+  event.button.x = x;
+  event.button.y = y;
+  for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    event.type = type;
+    SDL_PushEvent(&event);
+  }
+}
+
 // A press and release that come in one batch of window events (a touchpad tap, a very
 // quick click): the next read of the mouse sees the button down, the one after it up.
 TEST_F(SdlBackendTest, AClickInOneBatchIsSeenByTheNextRead) {
   for (const Uint8 button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT}) {
     SCOPED_TRACE(static_cast<int>(button));
-    SDL_Event event{};
-    event.button.button = button;
-    event.button.x = 200;
-    event.button.y = 100;
-    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      event.type = type;
-      SDL_PushEvent(&event);
-    }
+    push_quick_click(button, 200, 100);
     const MouseState pressed = mouse_state();
     EXPECT_EQ(pressed.buttons, button == SDL_BUTTON_LEFT ? kLeftButton : kRightButton);
     EXPECT_EQ(pressed.x, 200);
@@ -179,14 +184,7 @@ TEST_F(SdlBackendTest, AFullKeyBufferRefusesLaterKeysButNeverTheClose) {
 // A press taken from the machine's record (a dialog's loop) is seen: the next read of the
 // mouse does not report the button down again, though it went down since the last read.
 TEST_F(SdlBackendTest, ATapTakenFromThePressRecordIsNotReportedDownAgain) {
-  SDL_Event event{};
-  event.button.button = SDL_BUTTON_LEFT;
-  event.button.x = 200;
-  event.button.y = 100;
-  for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-    event.type = type;
-    SDL_PushEvent(&event);
-  }
+  push_quick_click(SDL_BUTTON_LEFT, 200, 100);
   key_waiting();  // a keyboard poll brings both events in
   const auto press = take_button_press();
   ASSERT_TRUE(press);

@@ -7,12 +7,15 @@ namespace {
 
 InputState& in() { return machine().input; }
 
+// Whether neither a key nor the close waits.
+bool nothing_waiting(const InputState& input) { return input.keys.empty() && !input.close_requested; }
+
 // A poll that finds no key: the program is idle, the backend may bring input. A close
 // that waits is the next key: nothing is brought in ahead of it.
 void poll_keys() {
   auto& m = machine();
-  if (m.input.keys.empty() && !m.input.close_requested) m.backend->pump(m.input, PumpReason::kKeyPollEmpty);
-  if (m.input.keys.empty() && !m.input.close_requested) end_if_display_lost();
+  if (nothing_waiting(m.input)) m.backend->pump(m.input, PumpReason::kKeyPollEmpty);
+  if (nothing_waiting(m.input)) end_if_display_lost();
   if (m.input.latched && ++m.input.key_polls_since_latch > InputState::kLatchKeyPolls) m.input.latched = 0;
   if (m.input.break_flag) {
     m.input.break_flag = false;
@@ -31,15 +34,10 @@ std::string read_key_text() {
 }
 
 int read_key_word() {
-  poll_keys();
+  const int word = peek_key_word();
   auto& input = in();
-  if (input.keys.empty()) {
-    if (!input.close_requested) return 0;
-    input.close_requested = false;
-    return keys::kAltF4;
-  }
-  const uint16_t word = input.keys.front();
-  input.keys.pop_front();
+  if (!input.keys.empty()) input.keys.pop_front();
+  else input.close_requested = false;
   return word;
 }
 

@@ -512,11 +512,12 @@ class HostDrive : public Drive {
     return 0;
   }
 
-  // A file that its owner cannot write is read-only for every change, even to a user whom
-  // the host would let write it (root).
+  // A file that shows the read-only attribute (its owner cannot write it) is read-only for
+  // every change, even to a user whom the host would let write it (root).
   static bool owner_cannot_write(const std::string& host) {
-    struct stat st {};
-    return ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
+    Entry entry;
+    return describe(host, {}, entry) &&
+           (entry.attribute & (fat::kAttrDirectory | fat::kAttrReadOnly)) == fat::kAttrReadOnly;
   }
 
   // After the drive's own creations, renames and removals.

@@ -100,8 +100,7 @@ bool holds_a_drive_image(const std::string& host) {
   for (const auto& drive : state().drives) {
     const HostImage* image = drive ? drive->image_file() : nullptr;
     if (!image) continue;
-    if (S_ISREG(st.st_mode) && image->device == static_cast<uint64_t>(st.st_dev) &&
-        image->inode == static_cast<uint64_t>(st.st_ino))
+    if (S_ISREG(st.st_mode) && image->is(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)))
       return true;
     if (!folder.empty() && !image->path.empty() && lies_under(image->path, folder)) return true;
   }

@@ -138,8 +138,8 @@ bool is_image_of_drive(std::string_view name, int drive) {
   const Drive* holder = drive_at(drive_index(drive));
   const HostImage* image = holder ? holder->image_file() : nullptr;
   FileIdentity file;
-  return image && identify(name, file) && file.kind == FileIdentity::Kind::kHostFile && file.device == image->device &&
-         file.inode == image->inode;
+  return image && identify(name, file) && file.kind == FileIdentity::Kind::kHostFile &&
+         image->is(file.device, file.inode);
 }
 
 int delete_file(std::string_view name) {

@@ -80,6 +80,8 @@ struct HostImage {
   uint64_t device = 0;
   uint64_t inode = 0;
   std::string path;
+  // Whether the host file of this device and inode is the image, under whatever name.
+  bool is(uint64_t file_device, uint64_t file_inode) const { return file_device == device && file_inode == inode; }
 };
 
 enum class OpenMode : uint8_t {
