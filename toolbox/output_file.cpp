@@ -54,7 +54,8 @@ bool ask(const std::string& title, const std::vector<std::string>& sources = {})
     platform::bell();
     return false;
   }
-  if (is_source(v.output_file, sources) || is_image_being_read(v.output_file, sources)) {
+  if (is_source(v.output_file, sources) || is_image_being_read(v.output_file, sources) ||
+      platform::is_machine_file(v.output_file)) {
     return refuse("Cannot dump a file into itself!");
   }
   if (!platform::file_exists(v.output_file)) return true;
