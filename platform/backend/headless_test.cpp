@@ -304,6 +304,41 @@ TEST(Script, AShotThatCannotBeWrittenEndsTheRun) {
   fs::remove_all(outside);
 }
 
+// What a shot lands on is judged when it is taken: a drive's image or the log linked in
+// under the shot's name after the script was read is refused, and stays as it was.
+TEST(Script, AShotOntoTheMachinesOwnFileIsRefusedWhenTaken) {
+  const fs::path dir = temp_dir("shot-own");
+  fs::create_directory(dir / "shots");
+  testing::make_floppy((dir / "a.img").string());
+  const std::string image = testing::read_file((dir / "a.img").string());
+  const struct {
+    const char* name;
+    fs::path target;
+    std::string named;
+  } cases[] = {
+      {"disk", dir / "a.img", "--drive A=" + (dir / "a.img").string()},
+      {"log", dir / "run.log", "--log " + (dir / "run.log").string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Session session(std::string("shot ") + c.name + "\nkey Esc\n",
+                             {{"shots", (dir / "shots").string()},
+                              {"drive", "A=" + (dir / "a.img").string()},
+                              {"log", (dir / "run.log").string()}});
+    fs::create_hard_link(c.target, dir / "shots" / (std::string(c.name) + ".png"));
+    try {
+      poll_until_key();
+      ADD_FAILURE() << "the run went on";
+    } catch (const OwnFileNotWritten& shot) {
+      EXPECT_EQ(shot.line, "shot " + (dir / "shots" / c.name).string() + ".png: is the same file as " + c.named +
+                               " (on the command line)");
+    }
+  }
+  EXPECT_EQ(testing::read_file((dir / "a.img").string()), image);
+  EXPECT_EQ(testing::read_file((dir / "run.log").string()).find("PNG"), std::string::npos);
+  fs::remove_all(dir);
+}
+
 // A shot on a full disk ends the run with the one line (libpng adds none) and leaves no
 // picture cut short behind. The shots folder itself may be a link: the user named it.
 TEST(Script, AShotThatDoesNotFitIsRemoved) {
