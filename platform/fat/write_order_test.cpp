@@ -270,6 +270,7 @@ class WriteOrder : public ::testing::Test {
   }
 
   static std::vector<uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
+  static std::string as_text(const std::vector<uint8_t>& b) { return {b.begin(), b.end()}; }
 
   static inline std::unique_ptr<TempFolder> folder;
   static inline ImageSpec image;
@@ -355,7 +356,7 @@ TEST_F(WriteOrder, ANewEntryWhereLongNamePartsWereLeftDoesNotTakeTheirName) {
   ASSERT_EQ(write_file(volume, "ALONGF~1.TXT", kWrite | kCreateNew, "new"), Result::kOk);
   ASSERT_EQ(unmount(volume), Result::kOk);
   const ImageSpec written{folder->file("written.img"), 0};
-  testing::write_file(written.path, std::string(device.bytes().begin(), device.bytes().end()));
+  testing::write_file(written.path, as_text(device.bytes()));
   const Files found = read_everything(written, folder->file("out"));
   EXPECT_EQ(found.count(kLongName), 0u);
   EXPECT_EQ(found.count("ALONGF~1.TXT") ? found.at("ALONGF~1.TXT") : "-", "new");
@@ -402,6 +403,7 @@ class WritePaths : public WriteOrder, public ::testing::WithParamInterface<size_
     StoppingDevice counting(bytes(fixture), 0, StoppingDevice::Mode::kStop);
     const uint64_t writes = run_on(path, counting);
     ASSERT_GT(writes, 0u);
+    // TARNWEL_WRITE_COUNTS=1 in the environment lists how many sector writes each path makes.
     if (std::getenv("TARNWEL_WRITE_COUNTS")) std::cout << path.name << ": " << writes << " writes\n";
     // Done without a stop, the path leaves a clean volume.
     const ImageSpec done{folder->file("done.img"), 0};
@@ -446,8 +448,6 @@ class WritePaths : public WriteOrder, public ::testing::WithParamInterface<size_
     image_bytes.replace(kSecondFat, kFatBytes, image_bytes, kFirstFat, kFatBytes);
     return image_bytes;
   }
-
-  static std::string as_text(const std::vector<uint8_t>& b) { return {b.begin(), b.end()}; }
 };
 
 TEST_P(WritePaths, AStopAnywhereLosesNoOtherFile) { run_stopped_everywhere(kPaths[GetParam()]); }
