@@ -316,6 +316,18 @@ TEST_F(OutputFile, TheImageBeingReadAndTheMachinesOwnFilesAreRefused) {
     m.reset();
     EXPECT_TRUE(host(host_file).starts_with(before));  // the log has the run's records after it
   }
+  // Backup would move the log aside and delete it as the older backup.
+  {
+    fat_testing::write_file(folder.file("c/DUMPS/OUT.BAK"), "kept");
+    auto m = machine("type out.txt\nkey Enter\ntype b\nkey Enter\n", {{"log", folder.file("c/DUMPS/OUT.BAK")}});
+    EXPECT_FALSE(ask_output_file("Dump"));
+    EXPECT_EQ(record_details("alert"),
+              (std::vector<std::string>{kExists + std::string("2"),
+                                        "Sector Editor v2.0||Cannot back up over|a file in use!\t_Abort\t1"}));
+    m.reset();
+    EXPECT_EQ(host("c/DUMPS/OUT.TXT"), "old dump");
+    EXPECT_TRUE(host("c/DUMPS/OUT.BAK").starts_with("kept"));
+  }
   // The image of a drive that is not being read is another file here (the drive guards it).
   auto m = machine("type disk.img\nkey Enter\ntype a\n", {{"drive", "F=" + folder.file("c/DUMPS/DISK.IMG")}});
   EXPECT_FALSE(ask_output_file("Dump"));
