@@ -168,7 +168,7 @@ int run_alert(const AlertLayout& a, int default_button) {
   const int count = static_cast<int>(a.labels.size());
   int highlighted = (default_button >= 1 && default_button <= count) ? default_button : 0;
   dialogs::ScreenKeeper keeper(a.box);
-  dialogs::InputPoller input;
+  dialogs::InputPoller input(CloseAnswer::kButton);
   draw_alert(a, highlighted);
   auto move_highlight = [&](int to) {
     const int before = highlighted;
@@ -176,7 +176,8 @@ int run_alert(const AlertLayout& a, int default_button) {
     if (before) draw_button(a, before - 1, highlighted, false);
     draw_button(a, highlighted - 1, highlighted, false);
   };
-  // A close does not answer an alert: the poller keeps it for the program until then.
+  // A close does not answer an alert: the poller keeps it for the program until then, and
+  // the button chosen may still do what it offered.
   for (;;) {
     const DialogEvent e = input.next();
     if (e.kind == DialogEvent::kKey) {
@@ -198,6 +199,7 @@ int run_alert(const AlertLayout& a, int default_button) {
 }  // namespace
 
 int alert_box(int icon, std::string_view text, int default_button, std::string_view buttons) {
+  if (refused_after_close(Started::kDialog)) return 0;
   int result = 0;
   if (video_mode() == kModeGraphics) result = run_alert(lay_out(icon, text, buttons), default_button);
   record("alert", std::string(text) + "\t" + std::string(buttons) + "\t" + std::to_string(result));

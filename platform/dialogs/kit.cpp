@@ -56,7 +56,8 @@ void draw_dialog_box(const Rect& box, const LookColors& colors) {
   draw_raised_panel(box.x1 + 1, box.y1 + 1, box.x2 - 1, box.y2 - 1, colors.face, colors);
 }
 
-InputPoller::InputPoller() {
+InputPoller::InputPoller(CloseAnswer answer)
+    : answer_(answer) {
   const MouseState m = mouse_state();
   flush_button_presses();
   last_press_.released = true;
@@ -65,7 +66,7 @@ InputPoller::InputPoller() {
 }
 
 InputPoller::~InputPoller() {
-  if (close_taken_) request_close();
+  if (close_taken_) hand_on_close(answer_);
 }
 
 DialogEvent InputPoller::next() {

@@ -98,7 +98,7 @@ int run_popup(const PopupLayout& p, int mode) {
   const int count = static_cast<int>(p.items.size());
   int highlighted = 1;
   dialogs::ScreenKeeper keeper(p.box);
-  dialogs::InputPoller input;
+  dialogs::InputPoller input(CloseAnswer::kNoAction);
   draw_popup(p, highlighted);
   auto highlight = [&](int item) {
     if (item == 0 || item == highlighted) return;
@@ -144,6 +144,7 @@ int run_popup(const PopupLayout& p, int mode) {
 }  // namespace
 
 int popup_menu(std::string_view items, int x, int y, int mode) {
+  if (refused_after_close(Started::kDialog)) return 0;
   int result = 0;
   PopupLayout layout;
   if (video_mode() == kModeGraphics && lay_out(items, x, y, mode, layout)) result = run_popup(layout, mode);

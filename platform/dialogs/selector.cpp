@@ -377,12 +377,13 @@ class Selector {
   int cursor_ = -1;
   int last_click_ = -1;
   uint32_t last_click_ticks_ = 0;
-  dialogs::InputPoller input_;
+  dialogs::InputPoller input_{CloseAnswer::kNoAction};
 };
 
 }  // namespace
 
 std::string file_selector(std::string_view title, std::string_view path_mask, std::string_view proposed_name) {
+  if (refused_after_close(Started::kDialog)) return {};
   std::string result;
   if (video_mode() == kModeGraphics) {
     auto& own = dialogs::dialog_state().selector_directory;

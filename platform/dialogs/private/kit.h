@@ -10,6 +10,7 @@
 
 #include "platform/dialogs/look.h"
 #include "platform/bios/mouse.h"
+#include "platform/machine/closing.h"
 #include "platform/vga/screen.h"
 
 namespace platform::dialogs {
@@ -87,8 +88,9 @@ struct DialogEvent {
 class InputPoller {
  public:
   // Presses made before the dialog opens, and buttons still down then, do not count.
-  InputPoller();
-  // A close taken while the dialog was open reaches the program now (request_close).
+  // `answer` says how the dialog is answered when it took the close (closing.h).
+  explicit InputPoller(CloseAnswer answer);
+  // A close taken while the dialog was open is handed on to the program now.
   ~InputPoller();
   InputPoller(const InputPoller&) = delete;
   InputPoller& operator=(const InputPoller&) = delete;
@@ -114,6 +116,7 @@ class InputPoller {
   bool poll_release(DialogEvent& at);
   ButtonPress last_press_;
   int x_ = 0, y_ = 0;
+  CloseAnswer answer_;
   bool close_taken_ = false;
 };
 
