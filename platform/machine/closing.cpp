@@ -21,7 +21,10 @@ CloseState& state() { return machine().close; }
 
 void hand_on_close(CloseAnswer answer) {
   auto& s = state();
-  if (!s.handed_on) s.answer = answer;
+  if (!s.handed_on) {
+    s.answer = answer;
+    record("close-handed-on", answer == CloseAnswer::kButton ? "button" : "no action");
+  }
   s.handed_on = true;
   request_close();
 }

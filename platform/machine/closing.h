@@ -33,7 +33,10 @@ enum class CloseAnswer : uint8_t {
 };
 
 // Called by a dialog that took or kept the close, once it has closed: the keyboard gives
-// Alt+F4 from now on (keyboard.h), and the program is closing. The first answer counts.
+// Alt+F4 from now on (keyboard.h), and the program is closing. The first answer counts,
+// and is recorded ("close-handed-on", "button" or "no action"); what the program then
+// stops is recorded too: "close-ends-job" or, after the job, "close-refuses" with
+// "dialog", "tool" or "write".
 void hand_on_close(CloseAnswer answer);
 
 // TRUE once a dialog has handed the close on.

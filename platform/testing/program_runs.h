@@ -37,6 +37,11 @@ struct ProgramRun {
   // The bells and alarms in order: "bell" for a bell, "alarm" for the alarm's three
   // 3000 Hz speaker tones.
   std::vector<std::string> sounds() const;
+  // What came after a dialog handed the window's close on (the record
+  // "close-handed-on"): the dialogs shown, the tools started and the speaker's tones, as
+  // events gives them. A program that honours the close shows, starts and sounds nothing
+  // more. Empty also when no close was handed on.
+  std::vector<std::string> after_close() const;
   // The screenshot the script took as NAME, or the final screen for "final".
   Picture shot(const std::string& name) const;
 };
