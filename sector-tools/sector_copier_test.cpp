@@ -226,10 +226,8 @@ TEST_F(SectorCopier, ACloseAtAFieldOrAlertEndsTheProgramRightAfterIt) {
     platform::testing::write_file(floppy_.path, a_before);
     platform::testing::write_file(blank_.path, b_before);
     const ProgramRun r = run("sector-copier", c.script, with_b());
-    EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.details("alert"), c.alerts);
-    EXPECT_EQ(r.count("close-handed-on"), 1);
-    EXPECT_EQ(r.after_close(), std::vector<std::string>{});
+    EXPECT_TRUE(platform::testing::ended_right_after_the_close(r));
     EXPECT_EQ(r.shot("final").height, 400);
     std::string a_after = a_before, b_after = b_before;
     std::string& copied = c.copied_to == 'A' ? a_after : b_after;

@@ -186,10 +186,8 @@ TEST_F(SectorDump, ACloseAtAFieldOrAlertEndsTheProgramRightAfterIt) {
     std::filesystem::remove(printer_);
     platform::testing::write_file(host_c_ + "/DUMP.TXT", "old");
     const ProgramRun r = run("sector-dump", c.script, c.options);
-    EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.details("alert"), c.alerts);
-    EXPECT_EQ(r.count("close-handed-on"), 1);
-    EXPECT_EQ(r.after_close(), std::vector<std::string>{});
+    EXPECT_TRUE(platform::testing::ended_right_after_the_close(r));
     EXPECT_EQ(r.shot("final").height, 400);
     EXPECT_EQ(printed(), "");
     EXPECT_EQ(saved_file("DUMP.TXT"),

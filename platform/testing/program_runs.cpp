@@ -63,6 +63,15 @@ std::vector<std::string> ProgramRun::after_close() const {
   return after.events({"alert", "popup", "selector", "exec", "speaker"});
 }
 
+::testing::AssertionResult ended_right_after_the_close(const ProgramRun& run) {
+  if (run.exit_code != 0) return ::testing::AssertionFailure() << "exit code " << run.exit_code << ": " << run.output;
+  if (run.count("close-handed-on") != 1)
+    return ::testing::AssertionFailure() << run.count("close-handed-on") << " closes handed on";
+  if (const auto after = run.after_close(); !after.empty())
+    return ::testing::AssertionFailure() << "after the close: " << ::testing::PrintToString(after);
+  return ::testing::AssertionSuccess();
+}
+
 std::vector<std::string> ProgramRun::sounds() const {
   std::vector<std::string> out;
   int alarm_tones = 0;
