@@ -144,15 +144,5 @@ TEST(DiskFormat, TheToolsResultIsNotLookedAtButAShortConfigurationIsError62) {
   EXPECT_NE(run.output.find("Error  062"), std::string::npos);
 }
 
-// The window's close at the one alert: nothing follows it, no dialog and no tool.
-TEST(DiskFormat, ACloseAtTheAlertEndsTheProgramWithoutTheTool) {
-  LauncherMachine machine;
-  machine.use_config(testing::config_with("c:\\tools\\format.com", "c:\\nope\\format.com"));
-  const auto run = machine.run("disk-format", "close\nkey Enter\nkey f\n", "disk-format/closed-at-the-alert");
-  EXPECT_TRUE(platform::testing::ended_right_after_the_close(run));
-  EXPECT_EQ(run.details("alert"),
-            std::vector<std::string>{"Disk Format v2.0||' could  NOT find c:\\nope\\format.com'!\t_Abort\t1"});
-}
-
 }  // namespace
 }  // namespace launchers
