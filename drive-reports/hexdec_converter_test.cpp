@@ -79,24 +79,13 @@ TEST_F(HexDecConverter, AnEmptyAnswerEndsWithABell) {
 // The window's close in the field: the text is taken, and no result is shown after it; in
 // the result or a refusal, nothing follows either.
 TEST_F(HexDecConverter, ACloseAtTheFieldOrAnAlertEndsTheProgramRightAfterIt) {
-  struct Case {
-    const char* name;
-    std::string script;
-    std::vector<std::string> alerts;  // the one that held the close last
-  };
-  const Case cases[] = {
-      {"the field", "close\ntype 65\nkey Enter\nkey Enter\n", {}},
-      {"the result", "type 65\nkey Enter\nclose\nkey Enter\n",
-       {alert_detail(kTitle + "||DECimal to HEX||65 = $41 (A)", "_OK!", 1)}},
-      {"Out of Range", "type 1E10\nkey Enter\nclose\nkey Enter\n", {alert_detail(kTitle + "||Out of Range ...", "Abort", 1)}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ProgramRun r = run("hexdec-converter", c.script);
-    EXPECT_EQ(r.details("alert"), c.alerts);
-    EXPECT_TRUE(platform::testing::ended_right_after_the_close(r));
-    EXPECT_EQ(r.shot("final").height, 400);
-  }
+  expect_each_close_ends_the_program(
+      "hexdec-converter",
+      {{"the field", "close\ntype 65\nkey Enter\nkey Enter\n", {}},
+       {"the result", "type 65\nkey Enter\nclose\nkey Enter\n",
+        {alert_detail(kTitle + "||DECimal to HEX||65 = $41 (A)", "_OK!", 1)}},
+       {"Out of Range", "type 1E10\nkey Enter\nclose\nkey Enter\n",
+        {alert_detail(kTitle + "||Out of Range ...", "Abort", 1)}}});
 }
 
 }  // namespace
