@@ -720,6 +720,22 @@ TEST_F(FileEditorRun, RefusedDumpAnswers) {
   }
 }
 
+// Backup onto the floppy, where OUT.BAK holds an older backup: OUT.TXT takes its name, the
+// older backup goes, and nothing else is left beside them.
+TEST_F(FileEditorRun, BackupOnTheImage) {
+  for (const auto& [name, bytes] : {std::pair{"OUT.TXT", "old dump"}, std::pair{"OUT.BAK", "older dump"}}) {
+    ft::write_file(folder_.file("file.tmp"), bytes);
+    ft::mcopy_in(image_, folder_.file("file.tmp"), name);
+  }
+  run(answers("h", "d") + open_row(kNoExt) + "type out.txt\nkey Enter\nkey b\nkey Enter\ntype 40\nkey Enter\n");
+  EXPECT_EQ(ft::mtype(image_, "OUT.BAK"), "old dump");
+  EXPECT_EQ(hexedit::testing::mask_times(ft::mtype(image_, "OUT.TXT"), kDate),
+            file_dump("A:\\noext", files_["NOEXT"], 0, 40, false, true));
+  EXPECT_EQ(ft::mdir_names(image_, ""),
+            (Strings{"E100.BIN", "E1000.BIN", "E2000.BIN", "EMPTY.TXT", "NOEXT", "OUT.BAK", "OUT.TXT", "SUB"}));
+  expect_image_clean();
+}
+
 // The file being dumped is never deleted, renamed or emptied by the output file's
 // Backup or Replace, whatever name or letter reaches it: D: and E: are one host folder,
 // F: and G: one image; each holds DATA.BAK (the source), DATA.TXT and SRC.BIN.
@@ -815,6 +831,35 @@ TEST_F(FileDumpOntoKeptFiles, AreRefusedAndTheFilesKept) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host_c_), {}), 2);
   }
 }
+
+// Backup of C:\OUT.TXT, a file that the drive will not rename, while C:\OUT.BAK holds an
+// older backup: the older backup is only moved aside until the rename, so when the rename
+// is refused it is put back, and the program ends with the error (-5) with both files as
+// they were and nothing else left in the folder.
+class BackupRefused : public platform::testing::ImageInHostFolderTest,
+                      public ::testing::WithParamInterface<ft::RefusingFile::Way> {};
+
+TEST_P(BackupRefused, LeavesTheOlderBackupAndTheFile) {
+  ft::RefusingFile out(host_c_ + "/OUT.TXT", GetParam());
+  if (!out.unsupported().empty()) GTEST_SKIP() << "this file system keeps no immutable file: " << out.unsupported();
+  ft::write_file(host_c_ + "/OUT.BAK", "older dump");
+  ft::ProgramOptions extra = {{"current", "A:\\"}};
+  if (!out.image_drive().empty()) extra.emplace_back("drive", out.image_drive());
+  const ProgramRun r = run("file-editor",
+                           answers("h", "d") + "key End\nkey Enter\ntype c:\nkey Enter\ntype out.txt\nkey Enter\n"
+                                               "shot exists\nkey b\n",
+                           extra);
+  EXPECT_EQ(r.exit_code, 251) << r.output;
+  EXPECT_NE(r.output.find("Error -005"), std::string::npos) << r.output;
+  EXPECT_EQ(r.details("alert"), Strings{kTitle + "||File already exists! \t_Replace|_Backup|_Abort\t2"});
+  EXPECT_EQ(ft::read_file(host_c_ + "/OUT.BAK"), "older dump");
+  EXPECT_TRUE(ft::read_file(host_c_ + "/OUT.TXT") == out.bytes());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host_c_), {}), 3);
+  expect_image_kept();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BackupRefused, ::testing::ValuesIn(ft::RefusingFile::kWays),
+                         [](const auto& info) { return ft::RefusingFile::name(info.param); });
 
 }  // namespace
 }  // namespace file_editor
