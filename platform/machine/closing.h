@@ -29,14 +29,14 @@ namespace platform {
 // How the dialog that handed the close on was answered.
 enum class CloseAnswer : uint8_t {
   kNoAction,  // a text field's text, or a pop-up menu or file selector closed as with Esc
-  kButton,    // an alert's button: what it offered may still be done
+  kButton,    // an alert's answer (a button, or Esc): what it chose may still be done
 };
 
 // Called by a dialog that took or kept the close, once it has closed: the keyboard gives
 // Alt+F4 from now on (keyboard.h), and the program is closing. The first answer counts,
 // and is recorded ("close-handed-on", "button" or "no action"); what the program then
-// stops is recorded too: "close-ends-job" or, after the job, "close-refuses" with
-// "dialog", "tool" or "write".
+// stops is recorded too: "close-ends-job" with "dialog", "tool" or "write", or after the
+// job "close-refuses" with "dialog" or "tool".
 void hand_on_close(CloseAnswer answer);
 
 // TRUE once a dialog has handed the close on.
