@@ -163,6 +163,43 @@ TEST_F(RunZip, AFileThatMustNotExistYet) {
   }
 }
 
+// The window's close at each kind of dialog: the answer to that one is honoured (Backup
+// moves the file aside), and after it no dialog comes and no tool runs.
+TEST_F(RunZip, ACloseAtAnyDialogEndsTheProgramWithoutTheTool) {
+  const std::string exists = "type e\n" + kToIn +
+                             "type data.zip\nkey Enter\ntype r\ntype ..\nkey Enter\ntype out\nkey Enter\ntype a.txt\nkey Enter\n";
+  struct Case {
+    const char* name;
+    bool config;
+    std::string script;
+    std::vector<std::string> alerts;  // the one that held the close last
+    const char* a_txt;                // C:\OUT\A.TXT afterwards ("-" for none)
+  };
+  const Case cases[] = {
+      {"the configuration question", false, "close\nkey Enter\n" + kTestData + "key Space\n",
+       {"Run ZIP v2.0||Use Default (all in DOS dir)|or exit program?\t_Default|_Abort\t1"}, "extracted before"},
+      {"the action menu", true, "close\n" + kTestData + "key Space\n", {}, "extracted before"},
+      {"the file selector", true, "type t\nclose\n" + kToIn + "type data.zip\nkey Enter\nkey Space\n", {},
+       "extracted before"},
+      {"a missing file, Retry", true, "type t\n" + kToIn + "type nothere.zip\nkey Enter\nclose\nkey Enter\n" + kTestData,
+       {"Run ZIP v2.0||File does NOT exist\tRetry|Abort\t1"}, "extracted before"},
+      {"an existing file, Backup", true, exists + "close\nkey Right\nkey Enter\nkey Space\n",
+       {"Run ZIP v2.0||File already exist!\tRetry|Backup|Abort\t2"}, "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    machine.use_config(c.config ? testing::standard_config() : "");
+    machine.install_tool("DOS", "pkunzip.exe");
+    const auto run = machine.run("run-zip", c.script, std::string("run-zip/closed-at-") + c.name);
+    EXPECT_TRUE(platform::testing::ended_right_after_the_close(run));
+    EXPECT_EQ(run.details("alert"), c.alerts);
+    EXPECT_EQ(run.count("exec"), 0);
+    EXPECT_EQ(machine.c_file("OUT/A.TXT"), c.a_txt);
+    EXPECT_EQ(machine.c_file("IN/DATA.ZIP"), "archive");
+  }
+}
+
 // A.BAK's backup name is A.BAK itself: Backup is refused and nothing is extracted.
 TEST_F(RunZip, BackupOfAFileThatHasTheBackupNameIsRefused) {
   const auto run = machine.run("run-zip",
