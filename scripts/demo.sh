@@ -15,15 +15,15 @@ here=$(pwd -P)
 shown=build
 [ "$start" = "$here" ] || shown="$here/build"
 kept=()
-for disk in floppy.img hd.img host; do
-  [ -e "build/demo-machine/$disk" ] && kept+=("$disk")
+for drive in A=floppy.img C=hd.img D=host; do
+  [ -e "build/demo-machine/${drive#*=}" ] && kept+=("${drive#*=} (${drive%=*}:)")
 done
 machine=$(bash scripts/make-demo-machine.sh build/demo-machine)
 if [ ${#kept[@]} -gt 0 ]; then
-  echo "The demo machine keeps its disks as you left them (${kept[*]} in $shown/demo-machine);"
-  echo "  for fresh disks remove that folder (rm -r $shown/demo-machine) and run the demo again."
+  echo "The demo machine's disks are kept as you left them: ${kept[*]} in $shown/demo-machine"
+  echo "  Fresh disks: rm -r $shown/demo-machine, then run the demo again."
 fi
-echo "Any program on the demo machine, without this script (programs in $shown/bin):"
+echo "Any program on the demo machine, without this script (the programs are in $shown/bin):"
 echo "  $shown/bin/PROGRAM --machine $shown/demo-machine/demo.machine"
 
 program=build/bin/sector-editor
