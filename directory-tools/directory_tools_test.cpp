@@ -250,5 +250,40 @@ TEST_F(DirectoryTools, DeleteDirectory) {
   }
 }
 
+// The window's close at each field and alert of both programs: the name is taken but no
+// directory made; Yes at the question deletes the directory it named; nothing follows.
+TEST_F(DirectoryTools, ACloseAtAFieldOrAlertEndsTheProgramRightAfterIt) {
+  struct Case {
+    const char* program;
+    const char* name;
+    std::string script;
+    Names names;        // A:'s root afterwards
+    std::string alert;  // the alert that held the close, with its result; "" for the field
+  };
+  const std::string sure = "Delete Directory||Delete A:\\EMPTY!|Are you sure?\t_Yes|_No\t";
+  const std::string delete_empty = "key Down Enter\n" + std::string(kStarBox) + "\n";
+  const Case cases[] = {
+      {"make-directory", "the name", kStarBox + std::string(kPause) + "close\ntype NEW\nkey Enter\nkey Enter\n", kRoot, ""},
+      {"make-directory", "a refused name", kStarBox + std::string(kPause) + "type DIR\nkey Enter\nclose\nkey Enter\n", kRoot,
+       "Make Directory||Can not create A:\\DIR!|Access denied\t_OK!\t1"},
+      {"make-directory", "aborted", "key Esc\nclose\nkey Enter\n" + std::string(kStarBox), kRoot,
+       "Make Directory aborted!!!\t_OK!\t1"},
+      {"delete-directory", "Yes", delete_empty + "close\nkey y\n", without(kRoot, "EMPTY"), sure + "1"},
+      {"delete-directory", "No", delete_empty + "close\nkey n\n" + delete_empty + "key y\n", kRoot, sure + "2"},
+      {"delete-directory", "not empty", "key Enter\n" + std::string(kStarBox) + "\nclose\nkey Enter\n" + delete_empty, kRoot,
+       "Delete Directory||Directory must be|empty to delete!\t_Abort\t1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + ", " + c.name);
+    SetUp();
+    auto r = run(c.program, "A:\\", c.script, std::string("close-") + c.program + "-" + c.name);
+    EXPECT_EQ(r.details("alert"), c.alert.empty() ? Names{} : Names{c.alert});
+    EXPECT_TRUE(platform::testing::ended_right_after_the_close(r));
+    EXPECT_EQ(r.shot("final").height, 400);
+    EXPECT_EQ(mdir_names(image('A'), ""), c.names);
+    expect_clean('A');
+  }
+}
+
 }  // namespace
 }  // namespace directory_tools

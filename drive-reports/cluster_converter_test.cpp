@@ -187,5 +187,21 @@ TEST_F(ClusterConverter, RefusalsEndTheProgram) {
   }
 }
 
+// The window's close at each field and alert: the answer is taken, and nothing more is
+// asked or shown after it.
+TEST_F(ClusterConverter, ACloseAtAFieldOrAlertEndsTheProgramRightAfterIt) {
+  const std::string insert = alert_detail(kTitle + "||Insert a disk in Drive A!", "_Cont|_Abort", 1);
+  const std::string answers = "key c\ntype 2\nkey Enter\nkey Enter\n";
+  expect_each_close_ends_the_program(
+      "cluster-converter",
+      {{"the insert question", "key a\nclose\nkey Enter\n" + answers, {insert}},
+       {"Cluster or Sector", "key a\nkey Enter\nclose\n" + answers, {insert, kQuestion}},
+       {"the cluster number", "key a\nkey Enter\nkey c\nclose\ntype 2\nkey Enter\nkey Enter\n", {insert, kQuestion}},
+       {"the result", "key a\nkey Enter\nkey c\ntype 2\nkey Enter\nclose\nkey Enter\n" + answers,
+        {insert, kQuestion, cluster_result("2", 33)}},
+       {"Out of Range", "key a\nkey Enter\nkey c\ntype 1\nkey Enter\nclose\nkey Enter\n" + answers,
+        {insert, kQuestion, alert_detail(kTitle + "||Out of Range ...", "Abort", 1)}}});
+}
+
 }  // namespace
 }  // namespace drive_reports::testing

@@ -203,6 +203,38 @@ TEST_F(DriveInfo, RefusalsEndWithoutAReport) {
   }
 }
 
+// The window's close in the insert question: its Cont goes on to the report, which is
+// made as the answer asked (no question comes before it), and then nothing more: the
+// screen report does not wait for a key. Abort and the printer's alert end it there.
+TEST_F(DriveInfo, ACloseAtAnAlertEndsTheProgramRightAfterIt) {
+  struct Case {
+    const char* name;
+    std::string script;
+    RunOptions options;
+    std::vector<std::string> alerts;  // the one that held the close last
+    bool filed;                       // C:\DRIVE_A.DTA holds the report afterwards
+  };
+  const std::string insert = kTitle + "||Insert a disk in Drive A!";
+  const Case cases[] = {
+      {"Cont, to the screen", "key s\nkey a\nclose\nkey Enter\n", {}, {alert_detail(insert, "_Cont|_Abort", 1)},
+       false},
+      {"Cont, to a file", "key d\nkey a\nclose\nkey Enter\n", {}, {alert_detail(insert, "_Cont|_Abort", 1)}, true},
+      {"Abort", "key p\nkey a\nclose\nkey a\n", {}, {alert_detail(insert, "_Cont|_Abort", 2)}, false},
+      {"printer not ready", "key p\nkey a\nkey Enter\nclose\nkey Enter\n", {{"printer", "none"}},
+       {alert_detail(insert, "_Cont|_Abort", 1), alert_detail(kTitle + "||Printer not ready!", "_Abort", 1)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(host_c_ + "/DRIVE_A.DTA");
+    const ProgramRun r = run("drive-info", c.script, c.options);
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_TRUE(platform::testing::ended_right_after_the_close(r));
+    EXPECT_EQ(r.shot("final").height, 400);
+    EXPECT_EQ(file_text(host_c_ + "/DRIVE_A.DTA").find("INFO for Drive A") != std::string::npos, c.filed);
+    EXPECT_EQ(file_text(printer_), "");
+  }
+}
+
 // A:'s image is C:\DRIVE_A.DTA, the very file that the report on A: goes to: the drive
 // refuses to create over it (error 5).
 class DriveInfoOntoItsImage : public platform::testing::ImageInHostFolderTest {

@@ -76,5 +76,17 @@ TEST_F(HexDecConverter, AnEmptyAnswerEndsWithABell) {
   EXPECT_EQ(r.shot("final").height, 400);
 }
 
+// The window's close in the field: the text is taken, and no result is shown after it; in
+// the result or a refusal, nothing follows either.
+TEST_F(HexDecConverter, ACloseAtTheFieldOrAnAlertEndsTheProgramRightAfterIt) {
+  expect_each_close_ends_the_program(
+      "hexdec-converter",
+      {{"the field", "close\ntype 65\nkey Enter\nkey Enter\n", {}},
+       {"the result", "type 65\nkey Enter\nclose\nkey Enter\n",
+        {alert_detail(kTitle + "||DECimal to HEX||65 = $41 (A)", "_OK!", 1)}},
+       {"Out of Range", "type 1E10\nkey Enter\nclose\nkey Enter\n",
+        {alert_detail(kTitle + "||Out of Range ...", "Abort", 1)}}});
+}
+
 }  // namespace
 }  // namespace drive_reports::testing

@@ -5,6 +5,7 @@
 // judged by mtype and fsck.fat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -629,6 +630,62 @@ TEST_F(FileEditorRun, FileDumpToAPrinterThatIsNotReady) {
   EXPECT_EQ(r.count("bell"), 1);
 }
 
+// The window's close at each field and alert: the answer is taken, and then nothing more
+// is asked, printed, saved or written, whatever the keys after it would have done. The
+// write question's Cont writes the window it asked about, the output file's Backup moves
+// the old dump aside; neither is followed by anything.
+TEST_F(FileEditorRun, ACloseAtAFieldOrAlertEndsTheProgramRightAfterIt) {
+  struct Case {
+    const char* name;
+    std::string script;
+    Strings alerts;  // the one that held the close last
+    bool written;    // E1000.BIN's byte 0 is ABh afterwards
+    Strings names;   // A:'s root afterwards besides the test files; "" for DUMP.TXT's "old dump"
+  };
+  const std::string open = answers("h", "s") + open_row(kE1000 + 1);  // dump.txt lists before e1000.bin
+  const std::string edit = open + "click 66 50\ntype AB\nkey Enter\n";
+  const std::string then_write = "key w\nkey Enter\nkey p\nkey Esc\nkey y\n";
+  const std::string dump = answers("h", "d") + "key End\nkey Enter\n";
+  const std::string exists = kTitle + "||File already exists! \t_Replace|_Backup|_Abort\t";
+  const Case cases[] = {
+      {"a byte's new value", open + "click 66 50\nclose\ntype AB\nkey Enter\n" + then_write, {}, false, {"DUMP.TXT"}},
+      {"a character", open + "click 488 50\nclose\ntype Q\nkey Enter\n" + then_write, {}, false, {"DUMP.TXT"}},
+      {"Goto", open + "key g\nclose\ntype 100\nkey Enter\n" + then_write, {}, false, {"DUMP.TXT"}},
+      {"Convert", edit + "key c\nclose\ntype 12\nkey Enter\n" + then_write, {}, false, {"DUMP.TXT"}},
+      {"the write question, Cont", edit + "key w\nclose\nkey c\n" + then_write, {kWriteAlert + "1"}, true, {"DUMP.TXT"}},
+      {"the discard question, No", edit + "key PgDn\nclose\nkey n\n" + then_write, {kDiscardAlert + "2"}, false,
+       {"DUMP.TXT"}},
+      {"START of a printed dump", answers("h", "p") + "key End\nkey Enter\nclose\nkey Enter\ntype 40\nkey Enter\n", {},
+       false, {"DUMP.TXT"}},
+      {"how many to print", answers("h", "p") + "key End\nkey Enter\nkey Enter\nclose\ntype 40\nkey Enter\n", {}, false,
+       {"DUMP.TXT"}},
+      {"how many to save", dump + "type new.txt\nkey Enter\nkey Enter\nclose\ntype 40\nkey Enter\n", {}, false,
+       {"DUMP.TXT"}},
+      {"the dump file exists, Backup", dump + "type dump.txt\nkey Enter\nclose\nkey b\nkey Enter\ntype 40\nkey Enter\n",
+       {exists + "2"}, false, {"DUMP.BAK"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh_disks();
+    ft::write_file(folder_.file("file.tmp"), "old dump");
+    ft::mcopy_in(image_, folder_.file("file.tmp"), "DUMP.TXT");
+    const ProgramRun r = run(c.script);
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_TRUE(platform::testing::ended_right_after_the_close(r));
+    EXPECT_EQ(r.shot("final").height, 400);
+    std::string e1000 = files_["E1000.BIN"];
+    if (c.written) e1000[0] = '\xAB';
+    EXPECT_TRUE(ft::mtype(image_, "E1000.BIN") == e1000);
+    EXPECT_EQ(std::filesystem::exists(printer_file()) ? ft::read_file(printer_file()) : "", "");
+    Strings names = {"E100.BIN", "E1000.BIN", "E2000.BIN", "EMPTY.TXT", "NOEXT", "SUB"};
+    names.insert(names.end(), c.names.begin(), c.names.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(ft::mdir_names(image_, ""), names);
+    EXPECT_EQ(ft::mtype(image_, c.names[0]), "old dump");
+    expect_image_clean();
+  }
+}
+
 TEST_F(FileEditorRun, RefusedDumpAnswers) {
   struct Case {
     const char* name;
@@ -661,6 +718,22 @@ TEST_F(FileEditorRun, RefusedDumpAnswers) {
     EXPECT_EQ(ft::mdir_names(image_, ""), names);
     expect_image_clean();
   }
+}
+
+// Backup onto the floppy, where OUT.BAK holds an older backup: OUT.TXT takes its name, the
+// older backup goes, and nothing else is left beside them.
+TEST_F(FileEditorRun, BackupOnTheImage) {
+  for (const auto& [name, bytes] : {std::pair{"OUT.TXT", "old dump"}, std::pair{"OUT.BAK", "older dump"}}) {
+    ft::write_file(folder_.file("file.tmp"), bytes);
+    ft::mcopy_in(image_, folder_.file("file.tmp"), name);
+  }
+  run(answers("h", "d") + open_row(kNoExt) + "type out.txt\nkey Enter\nkey b\nkey Enter\ntype 40\nkey Enter\n");
+  EXPECT_EQ(ft::mtype(image_, "OUT.BAK"), "old dump");
+  EXPECT_EQ(hexedit::testing::mask_times(ft::mtype(image_, "OUT.TXT"), kDate),
+            file_dump("A:\\noext", files_["NOEXT"], 0, 40, false, true));
+  EXPECT_EQ(ft::mdir_names(image_, ""),
+            (Strings{"E100.BIN", "E1000.BIN", "E2000.BIN", "EMPTY.TXT", "NOEXT", "OUT.BAK", "OUT.TXT", "SUB"}));
+  expect_image_clean();
 }
 
 // The file being dumped is never deleted, renamed or emptied by the output file's
@@ -758,6 +831,35 @@ TEST_F(FileDumpOntoKeptFiles, AreRefusedAndTheFilesKept) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host_c_), {}), 2);
   }
 }
+
+// Backup of C:\OUT.TXT, a file that the drive will not rename, while C:\OUT.BAK holds an
+// older backup: the older backup is only moved aside until the rename, so when the rename
+// is refused it is put back, and the program ends with the error (-5) with both files as
+// they were and nothing else left in the folder.
+class BackupRefused : public platform::testing::ImageInHostFolderTest,
+                      public ::testing::WithParamInterface<ft::RefusingFile::Way> {};
+
+TEST_P(BackupRefused, LeavesTheOlderBackupAndTheFile) {
+  ft::RefusingFile out(host_c_ + "/OUT.TXT", GetParam());
+  if (!out.unsupported().empty()) GTEST_SKIP() << "this file system keeps no immutable file: " << out.unsupported();
+  ft::write_file(host_c_ + "/OUT.BAK", "older dump");
+  ft::ProgramOptions extra = {{"current", "A:\\"}};
+  if (!out.image_drive().empty()) extra.emplace_back("drive", out.image_drive());
+  const ProgramRun r = run("file-editor",
+                           answers("h", "d") + "key End\nkey Enter\ntype c:\nkey Enter\ntype out.txt\nkey Enter\n"
+                                               "shot exists\nkey b\n",
+                           extra);
+  EXPECT_EQ(r.exit_code, 251) << r.output;
+  EXPECT_NE(r.output.find("Error -005"), std::string::npos) << r.output;
+  EXPECT_EQ(r.details("alert"), Strings{kTitle + "||File already exists! \t_Replace|_Backup|_Abort\t2"});
+  EXPECT_EQ(ft::read_file(host_c_ + "/OUT.BAK"), "older dump");
+  EXPECT_TRUE(ft::read_file(host_c_ + "/OUT.TXT") == out.bytes());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host_c_), {}), 3);
+  expect_image_kept();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BackupRefused, ::testing::ValuesIn(ft::RefusingFile::kWays),
+                         [](const auto& info) { return ft::RefusingFile::name(info.param); });
 
 }  // namespace
 }  // namespace file_editor

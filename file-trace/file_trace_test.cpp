@@ -338,6 +338,54 @@ TEST_F(FileTrace, TheStoreFileSparesTheUsersFilesAndGoesAway) {
   EXPECT_EQ(platform::testing::fsck_problems(c_image), "");
 }
 
+// The window's close at each dialog, with the FAT in the store file: the answer to that
+// dialog is honoured (Replace saves the trace) and nothing follows it; at the end the
+// program removes the store file itself, starting no tool. Without deltree.exe the file
+// stays, as it always does then, but the alert that would say so is not shown.
+TEST_F(FileTrace, ACloseAtADialogEndsTheProgramAndTheStoreFileGoesWithoutATool) {
+  const std::string store = host + "/TEMP/TWBLOCKS.$$$";
+  const std::string not_ready = std::string(kTitle) + "||Printer not ready!\t_Abort\t1";
+  struct Case {
+    const char* name;
+    std::string script;
+    const char* printer;  // "" for the printer file
+    bool deltree;
+    std::vector<std::string> alerts;  // the one that held the close last
+    bool saved;                       // C:\TRACE.TXT holds the trace, else "old"
+    bool store_stays;
+  };
+  const std::string to_disk = "key h\nkey d\n" + choose(kFrag16);
+  const Case cases[] = {
+      {"the output file's selector", to_disk + "close\ntype c:\nkey Enter\ntype trace.txt\nkey Enter\nkey r\n", "", true, {},
+       false, false},
+      {"Replace", to_disk + "type c:\nkey Enter\ntype trace.txt\nkey Enter\nclose\nkey r\n", "", true,
+       {std::string(kTitle) + "||File already exists! \t_Replace|_Backup|_Abort\t1"}, true, false},
+      {"printer not ready", "key h\nkey p\n" + choose(kFrag16) + "close\nkey Enter\n", "none", true, {not_ready}, false, false},
+      {"printer not ready, no deltree.exe", "key h\nkey p\n" + choose(kFrag16) + "close\nkey Enter\n", "none", false,
+       {not_ready}, false, true},
+      {"no file chosen", "key h\nkey p\nkey Esc\nclose\nkey Enter\n", "", true,
+       {std::string(kTitle) + "||No file chosen!\t_Abort\t1"}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(host + "/DOS");
+    std::filesystem::remove(store);
+    if (c.deltree) install_deltree();
+    write_file(host + "/TRACE.TXT", "old");
+    Options options = {{"ems-pages", "2"}};
+    if (*c.printer) options.push_back({"printer", c.printer});
+    const ProgramRun r = run(c.script, "D:\\", std::string("closed-at-") + c.name, options);
+    EXPECT_TRUE(platform::testing::ended_right_after_the_close(r));
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_EQ(r.shot("final").height, 400);
+    EXPECT_EQ(r.count("exec"), 0);
+    EXPECT_EQ(read_file(host + "/TRACE.TXT"),
+              c.saved ? heading(kFrag16, true) + lines_text(lines_of(kFrag16, true)) : std::string("old"));
+    EXPECT_EQ(std::filesystem::exists(store), c.store_stays);
+    EXPECT_EQ(printed(), "");
+  }
+}
+
 // C: is a FAT16 image holding OUT.BAK (the file traced) and OUT.TXT, also reached as G:.
 // Whatever is answered in the output dialog, the traced file is neither emptied nor moved
 // aside: choosing it under either letter, or Backup onto it, is refused; any other answer

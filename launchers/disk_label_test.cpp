@@ -204,5 +204,39 @@ TEST(DiskLabel, ClosingTheWindowWhileTheToolAsksEndsTheTool) {
   }
 }
 
+// The window's close at disk-label's field and each alert of both tool programs: the label
+// is taken, but no tool runs after it, nor after the insert question's Cont (whose next
+// step is the field); disk-format's one alert ends it before its dialog.
+TEST(DiskLabelAndFormat, ACloseAtTheFieldOrAnAlertEndsTheProgramWithoutTheTool) {
+  struct Case {
+    const char* program;
+    const char* name;
+    const char* script;
+    std::string config;  // "" for no file
+    const char* alert;   // the one that held the close, "" for the field
+  };
+  const std::string standard = testing::standard_config();
+  const Case cases[] = {
+      {"disk-label", "the label", "key c\nclose\ntype NEWLBL\nkey Enter\n", standard, ""},
+      {"disk-label", "the insert question", "key a\nclose\nkey Enter\ntype NEWLBL\nkey Enter\n", standard,
+       "Disk Label v2.0||Insert a disk in Drive A!\t_Cont|_Abort\t1"},
+      {"disk-label", "the missing tool", "close\nkey Enter\nkey c\ntype NEWLBL\nkey Enter\n", "",
+       "Disk Label v2.0||' could  NOT find c:\\dos\\label.exe'!\t_Abort\t1"},
+      {"disk-format", "the missing tool", "close\nkey Enter\nkey f\n",
+       testing::config_with("c:\\tools\\format.com", "c:\\nope\\format.com"),
+       "Disk Format v2.0||' could  NOT find c:\\nope\\format.com'!\t_Abort\t1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + ", " + c.name);
+    LauncherMachine machine;
+    machine.use_config(c.config);
+    const auto run = machine.run(c.program, c.script, std::string(c.program) + "/closed-at-" + c.name);
+    EXPECT_TRUE(platform::testing::ended_right_after_the_close(run));
+    EXPECT_EQ(run.details("alert"), testing::one_or_none(c.alert));
+    EXPECT_EQ(machine.tool_calls(), std::vector<std::string>{});
+    EXPECT_EQ(run.shot("final").height, 400);  // the closing steps ran: text mode
+  }
+}
+
 }  // namespace
 }  // namespace launchers

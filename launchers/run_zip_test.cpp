@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ using testing::LauncherMachine;
 
 const std::string kToIn = "type ..\nkey Enter\ntype in\nkey Enter\n";
 const std::string kTestData = "type t\n" + kToIn + "type data.zip\nkey Enter\n";
+// Extract of C:\IN\DATA.ZIP, retaining it, to C:\OUT\A.TXT, up to the question about a file
+// that exists.
+const std::string kExtractToATxt = "type e\n" + kToIn +
+                                   "type data.zip\nkey Enter\ntype r\ntype ..\nkey Enter\ntype out\nkey Enter\n"
+                                   "type a.txt\nkey Enter\nshot exists\n";
 
 struct Fixture : ::testing::Test {
   void SetUp() override {
@@ -127,9 +133,6 @@ TEST_F(RunZip, AFileThatMustExist) {
 // Extract's destination must not exist: Retry, Backup (the file moves aside, an older
 // backup goes) or Abort.
 TEST_F(RunZip, AFileThatMustNotExistYet) {
-  const std::string extract_to_a_txt =
-      "type e\n" + kToIn + "type data.zip\nkey Enter\ntype r\ntype ..\nkey Enter\ntype out\nkey Enter\ntype a.txt\n"
-      "key Enter\nshot exists\n";
   struct Case {
     const char* name;
     std::string answer;
@@ -149,7 +152,7 @@ TEST_F(RunZip, AFileThatMustNotExistYet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    const auto run = machine.run("run-zip", extract_to_a_txt + c.answer, std::string("run-zip/") + c.name);
+    const auto run = machine.run("run-zip", kExtractToATxt + c.answer, std::string("run-zip/") + c.name);
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(run.details("alert"),
               std::vector<std::string>{std::string("Run ZIP v2.0||File already exist!\tRetry|Backup|Abort\t") +
@@ -157,6 +160,43 @@ TEST_F(RunZip, AFileThatMustNotExistYet) {
     EXPECT_EQ(run.details("exec"), testing::one_or_none(c.exec));
     EXPECT_EQ(machine.c_file("OUT/A.TXT"), c.a_txt);
     EXPECT_EQ(machine.c_file("OUT/A.BAK"), c.a_bak);
+  }
+}
+
+// The window's close at each kind of dialog: the answer to that one is honoured (Backup
+// moves the file aside), and after it no dialog comes and no tool runs.
+TEST_F(RunZip, ACloseAtAnyDialogEndsTheProgramWithoutTheTool) {
+  const std::string exists = "type e\n" + kToIn +
+                             "type data.zip\nkey Enter\ntype r\ntype ..\nkey Enter\ntype out\nkey Enter\ntype a.txt\nkey Enter\n";
+  struct Case {
+    const char* name;
+    bool config;
+    std::string script;
+    std::vector<std::string> alerts;  // the one that held the close last
+    const char* a_txt;                // C:\OUT\A.TXT afterwards ("-" for none)
+  };
+  const Case cases[] = {
+      {"the configuration question", false, "close\nkey Enter\n" + kTestData + "key Space\n",
+       {"Run ZIP v2.0||Use Default (all in DOS dir)|or exit program?\t_Default|_Abort\t1"}, "extracted before"},
+      {"the action menu", true, "close\n" + kTestData + "key Space\n", {}, "extracted before"},
+      {"the file selector", true, "type t\nclose\n" + kToIn + "type data.zip\nkey Enter\nkey Space\n", {},
+       "extracted before"},
+      {"a missing file, Retry", true, "type t\n" + kToIn + "type nothere.zip\nkey Enter\nclose\nkey Enter\n" + kTestData,
+       {"Run ZIP v2.0||File does NOT exist\tRetry|Abort\t1"}, "extracted before"},
+      {"an existing file, Backup", true, exists + "close\nkey Right\nkey Enter\nkey Space\n",
+       {"Run ZIP v2.0||File already exist!\tRetry|Backup|Abort\t2"}, "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    machine.use_config(c.config ? testing::standard_config() : "");
+    machine.install_tool("DOS", "pkunzip.exe");
+    const auto run = machine.run("run-zip", c.script, std::string("run-zip/closed-at-") + c.name);
+    EXPECT_TRUE(platform::testing::ended_right_after_the_close(run));
+    EXPECT_EQ(run.details("alert"), c.alerts);
+    EXPECT_EQ(run.count("exec"), 0);
+    EXPECT_EQ(machine.c_file("OUT/A.TXT"), c.a_txt);
+    EXPECT_EQ(machine.c_file("IN/DATA.ZIP"), "archive");
   }
 }
 
@@ -174,6 +214,31 @@ TEST_F(RunZip, BackupOfAFileThatHasTheBackupNameIsRefused) {
   EXPECT_EQ(machine.c_file("OUT/A.BAK"), "older backup");
   EXPECT_EQ(machine.c_file("OUT/A.TXT"), "extracted before");
 }
+
+// Backup of a destination that the drive will not rename, while C:\OUT\A.BAK holds an
+// older backup: the older backup is only moved aside until the rename and put back when it
+// is refused; the program ends with the error (-5) before any tool, both files as they were.
+class BackupRefused : public Fixture, public ::testing::WithParamInterface<platform::testing::RefusingFile::Way> {};
+
+TEST_P(BackupRefused, LeavesTheOlderBackupAndTheDestination) {
+  std::filesystem::remove(machine.c_host_path("OUT/A.TXT"));
+  const platform::testing::RefusingFile a_txt(machine.c_host_path("OUT/A.TXT"), GetParam());
+  if (!a_txt.unsupported().empty()) GTEST_SKIP() << "this file system keeps no immutable file: " << a_txt.unsupported();
+  std::vector<std::string> extra;
+  if (!a_txt.image_drive().empty()) extra = {"--drive", a_txt.image_drive()};
+  const auto run = machine.run("run-zip", kExtractToATxt + "key Right\nkey Enter\n",
+                               std::string("run-zip/backup-refused-") + platform::testing::RefusingFile::name(GetParam()),
+                               extra);
+  EXPECT_EQ(run.exit_code, 251) << run.output;
+  EXPECT_NE(run.output.find("Error -005"), std::string::npos) << run.output;
+  EXPECT_EQ(run.count("exec"), 0);
+  EXPECT_EQ(machine.c_file("OUT/A.BAK"), "older backup");
+  EXPECT_TRUE(machine.c_file("OUT/A.TXT") == a_txt.bytes());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(machine.c_host_path("OUT")), {}), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BackupRefused, ::testing::ValuesIn(platform::testing::RefusingFile::kWays),
+                         [](const auto& info) { return platform::testing::RefusingFile::name(info.param); });
 
 TEST_F(RunZip, AFailingToolIsError70WithoutKeyWaitOrDeletion) {
   machine.set_exit_code("pkunzip.exe", 1);

@@ -266,5 +266,39 @@ TEST_F(MemoryEditorRun, TheCloseInEachDialogEndsTheProgram) {
   }
 }
 
+// The window's close at each field and alert: the answer is taken, and then nothing more
+// is asked, printed or saved, whatever the keys after it would have done.
+TEST_F(MemoryEditorRun, ACloseAtAFieldOrAlertEndsTheProgramRightAfterIt) {
+  struct Case {
+    const char* name;
+    std::string script;
+    Strings alerts;  // the one that held the close last
+  };
+  const std::string edit = "click 70 50\ntype 41\nkey Enter\n", then_print = "key p\nkey w\nkey c\nkey Esc\n";
+  const Case cases[] = {
+      {"START", "key h\nkey p\nclose\nkey Esc\ntype 0\nkey Enter\ntype 512\nkey Enter\n", {}},
+      {"how many to print", opening("h", "p", "0") + "close\ntype 512\nkey Enter\n", {}},
+      {"how many to save", opening("h", "d", "0") + "type mem.txt\nkey Enter\nclose\ntype 512\nkey Enter\n", {}},
+      {"the dump file exists, Replace", opening("h", "d", "0") + "type old.txt\nkey Enter\nclose\nkey r\ntype 512\nkey Enter\n",
+       {kTitle + "||File already exists! \t_Replace|_Backup|_Abort\t1"}},
+      {"a byte's new value", opening("h", "s", "0") + "click 70 50\nclose\ntype 41\nkey Enter\n" + then_print, {}},
+      {"the write question, Cont", opening("h", "s", "0") + edit + "key w\nclose\nkey c\n" + then_print, {kWriteAlert + "1"}},
+      {"the discard question, No", opening("h", "s", "0") + edit + "key Esc\nclose\nkey n\n" + then_print,
+       {kDiscardAlert + "2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    forget_printout();
+    platform::testing::write_file(folder_.file("c/OLD.TXT"), "old");
+    const ProgramRun r = run(c.script);
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_TRUE(platform::testing::ended_right_after_the_close(r));
+    EXPECT_EQ(r.shot("final").height, 400);
+    EXPECT_EQ(std::filesystem::exists(printer_file()) ? read_file(printer_file()) : "", "");
+    EXPECT_FALSE(std::filesystem::exists(folder_.file("c/MEM.TXT")));
+    EXPECT_EQ(read_file(folder_.file("c/OLD.TXT")), "old");
+  }
+}
+
 }  // namespace
 }  // namespace memory_editor

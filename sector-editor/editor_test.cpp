@@ -4,6 +4,8 @@
 // wrap-around at either end.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "disk/test_support.h"
 #include "hexedit/test_support.h"
 #include "sector-editor/test_support.h"
@@ -124,6 +126,55 @@ TEST_F(SectorEditorOnHardDisk, WithoutChangesNothingIsAskedAndWriteSaysSo) {
             (std::vector<std::string>{"Sector Editor v2.0||No modification made!",
                                       "Sector Editor v2.0||No modification made!",
                                       "Sector Editor v2.0||DECimal to HEX||12 = $C (\x0C) "}));
+}
+
+// The window's close at each field and alert: the answer is taken, and then nothing more
+// is asked, printed, saved or written, whatever the keys after it would have done; the
+// write question's Cont writes the sector it asked about.
+TEST_F(SectorEditorOnHardDisk, ACloseAtAFieldOrAlertEndsTheProgramRightAfterIt) {
+  make_floppy(m.file("floppy.img"));
+  m.option("drive", "A=" + m.file("floppy.img"));
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<std::string> alerts;  // the one that held the close last
+    bool written;                     // the edited bytes are on the disk afterwards
+  };
+  const std::string open = open_at('h', 's', 'c', sector, false);
+  const std::string start = "key Esc\ntype " + std::to_string(sector) + "\nkey Enter\n";
+  const std::string then_write = click_value(2, 3) + "type A5\nkey Enter\nkey w\nkey c\nkey Esc\n";
+  const Case cases[] = {
+      {"the insert-disk question", "key h\nkey s\nkey a\nclose\nkey c\n" + start + then_write,
+       {"Sector Editor v2.0||Insert a disk in Drive A!"}, false},
+      {"START", "key h\nkey s\nkey c\nclose\n" + start + then_write, {}, false},
+      {"a byte's new value", open + click_value(2, 3) + "close\ntype A5\nkey Enter\nkey w\nkey c\n", {}, false},
+      {"Goto", open + "key g\nclose\ntype 5\nkey Enter\n" + then_write, {}, false},
+      {"Convert", open + "key c\nclose\ntype 12\nkey Enter\nkey Enter\n" + then_write, {}, false},
+      {"the write question, Cont", open_and_edit() + "key w\nclose\nkey c\n" + then_write, {write_question(sector)}, true},
+      {"the write question, Abort", open_and_edit() + "key w\nclose\nkey a\nkey y\n" + then_write,
+       {write_question(sector)}, false},
+      {"the discard question, No", open_and_edit() + "key Esc\nclose\nkey n\nkey w\nkey c\n", {kDiscardQuestion}, false},
+      {"how many to print", "key h\nkey p\nkey c\n" + start + "close\ntype 3\nkey Enter\n", {}, false},
+      {"the dump file exists, Replace",
+       "key h\nkey d\nkey c\n" + start + "type old.txt\nkey Enter\nclose\nkey r\ntype 3\nkey Enter\n",
+       {"Sector Editor v2.0||File already exists! "}, false},
+  };
+  write_file(m.file("old.txt"), "old");
+  mcopy_in(hd, m.file("old.txt"), "OLD.TXT");
+  const std::string before = read_file(hd.path), floppy_before = read_file(m.file("floppy.img"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(hd.path, before);
+    const ProgramRun run = m.run(c.script);
+    EXPECT_EQ(testing::alert_texts(run), c.alerts);
+    EXPECT_TRUE(platform::testing::ended_right_after_the_close(run));
+    EXPECT_EQ(run.shot("final").height, 400);
+    if (c.written) EXPECT_EQ(mtype(hd, "DATA.BIN"), edited_data());
+    else EXPECT_TRUE(read_file(hd.path) == before);
+    EXPECT_EQ(mtype(hd, "OLD.TXT"), "old");
+    EXPECT_TRUE(read_file(m.file("floppy.img")) == floppy_before);
+    EXPECT_EQ(std::filesystem::exists(m.printer_file()) ? read_file(m.printer_file()) : "", "");
+  }
 }
 
 // The moves on a 2880-sector floppy; "&Print" after each shows where the editor is.

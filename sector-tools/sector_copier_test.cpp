@@ -195,6 +195,48 @@ TEST_F(SectorCopier, EveryWayOutBeforeTheWritesLeavesTheDisksAlone) {
   }
 }
 
+// The window's close at each field and alert: after it nothing more is asked and nothing
+// written, unless the alert that held it was a question to go on: its Cont copies what
+// it asked about (A: to B:, or the writes after the destination disk's question).
+TEST_F(SectorCopier, ACloseAtAFieldOrAlertEndsTheProgramRightAfterIt) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<std::string> alerts;  // the one that held the close last
+    char copied_to;                   // the drive whose sectors 2000 to 2001 now hold A:'s 33 to 34; 0: none
+  };
+  const std::string destination = alert_detail(kTitle + "||Insert DESTINATION disk in Drive A", "_Cont|_Abort", 1);
+  const std::string to_b = "key b\nkey Esc\ntype 2000\nkey Enter\n", answers = "key Enter\nkey c\n";
+  const Case cases[] = {
+      {"START", "key a\nclose\n" + range_keys(33, 34) + to_b + answers, {}, 0},
+      {"END", "key a\nkey Esc\ntype 33\nkey Enter\nclose\nkey Esc\ntype 34\nkey Enter\n" + to_b + answers, {}, 0},
+      {"DESTINATION", "key a\n" + range_keys(33, 34) + "key b\nclose\nkey Esc\ntype 2000\nkey Enter\n" + answers, {}, 0},
+      {"Out of Range", "key a\n" + range_keys(33, 2880) + "close\nkey Enter\n" + answers,
+       {alert_detail(kTitle + "||Out of Range ...", "_Abort", 1)}, 0},
+      {"the insert question, two drives", copy_keys('a', 33, 34, 'b', 2000) + "close\nkey c\n" + answers,
+       {insert_alert('A', 'B', 1)}, 'B'},
+      {"the insert question, one drive", copy_keys('a', 33, 34, 'a', 2000) + "close\nkey c\n" + answers,
+       {insert_alert('A', 'A', 1)}, 0},
+      {"the destination question", copy_keys('a', 33, 34, 'a', 2000) + "key c\nclose\nkey c\n" + answers,
+       {insert_alert('A', 'A', 1), destination}, 'A'},
+  };
+  const std::string a_before = read_file(floppy_.path), b_before = read_file(blank_.path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::testing::write_file(floppy_.path, a_before);
+    platform::testing::write_file(blank_.path, b_before);
+    const ProgramRun r = run("sector-copier", c.script, with_b());
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_TRUE(platform::testing::ended_right_after_the_close(r));
+    EXPECT_EQ(r.shot("final").height, 400);
+    std::string a_after = a_before, b_after = b_before;
+    std::string& copied = c.copied_to == 'A' ? a_after : b_after;
+    if (c.copied_to) copied.replace(2000 * 512, 2 * 512, a_before.substr(33 * 512, 2 * 512));
+    EXPECT_EQ(read_file(floppy_.path), a_after);
+    EXPECT_EQ(read_file(blank_.path), b_after);
+  }
+}
+
 TEST_F(SectorCopier, UnusableSourceBootSectorsAreRefused) {
   struct Case {
     uint64_t offset;

@@ -157,6 +157,44 @@ TEST_F(SectorDump, RefusedStepsEndTheProgramWithoutOutput) {
   }
 }
 
+// The window's close at each field and alert: after it the dump goes nowhere, unless the
+// alert that held it was the question whether to replace the output file.
+TEST_F(SectorDump, ACloseAtAFieldOrAlertEndsTheProgramRightAfterIt) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<std::string> alerts;  // the one that held the close last
+    bool saved;                       // DUMP.TXT holds sectors 33 and 34 afterwards, else "old"
+    RunOptions options;
+  };
+  const std::string start_then_end = "key Esc\ntype 33\nkey Enter\nclose\nkey Esc\ntype 34\nkey Enter\n";
+  const std::string exists = alert_detail(kTitle + "||File already exists! ", "_Replace|_Backup|_Abort", 1);
+  const Case cases[] = {
+      {"START", start_keys(true, kPrinter) + "close\n" + range_keys(33, 34), {}, false, {}},
+      {"END, to the printer", start_keys(true, kPrinter) + start_then_end, {}, false, {}},
+      {"END, to a file", start_keys(true, kFile) + start_then_end + "type dump.txt\nkey Enter\nkey r\n", {}, false, {}},
+      {"END, to the screen", start_keys(true, kScreen) + start_then_end + "key Esc\n", {}, false, {}},
+      {"the memory limit", start_keys(true, kPrinter) + range_keys(100, 216) + "close\nkey Enter\n",
+       {alert_detail(kTitle + "||can not dump more than|116 sectors at a time!", "_Abort", 1)}, false, {}},
+      {"printer not ready", start_keys(true, kPrinter) + range_keys(33, 34) + "close\nkey Enter\n",
+       {alert_detail(kTitle + "||Printer not ready!", "_Abort", 1)}, false, {{"printer", "none"}}},
+      {"Replace", start_keys(true, kFile) + range_keys(33, 34) + "type dump.txt\nkey Enter\nclose\nkey r\n",
+       {exists}, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(printer_);
+    platform::testing::write_file(host_c_ + "/DUMP.TXT", "old");
+    const ProgramRun r = run("sector-dump", c.script, c.options);
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_TRUE(platform::testing::ended_right_after_the_close(r));
+    EXPECT_EQ(r.shot("final").height, 400);
+    EXPECT_EQ(printed(), "");
+    EXPECT_EQ(saved_file("DUMP.TXT"),
+              c.saved ? dump_text(header_of(33, 34), dump_lines(floppy_, 33, 34, true, kFile), kFile) : "old");
+  }
+}
+
 TEST_F(SectorDump, PrinterNotReadyIsRefusedAfterTheReads) {
   const ProgramRun r = run("sector-dump", start_keys(true, kPrinter) + range_keys(0, 0) + "key Enter\n", {{"printer", "none"}});
   EXPECT_EQ(r.exit_code, 0);

@@ -82,6 +82,45 @@ TEST_F(SectorWipe, EveryWayOutBeforeTheWritesLeavesTheDiskAlone) {
   }
 }
 
+// The window's close at each field and alert: the answer to that one is honoured (the
+// question's button wipes what it named), and nothing follows it, whatever the keys after
+// it would have answered.
+TEST_F(SectorWipe, ACloseAtAFieldOrAlertEndsTheProgramRightAfterIt) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<std::string> alerts;  // the one that held the close last
+    char fill;                        // what sectors 2000 to 2010 hold afterwards; 0: as before
+    RunOptions options;
+  };
+  const std::string out_of_range = alert_detail(kTitle + "||Out of Range ...", "Abort", 1);
+  const std::string protect = alert_detail(kTitle + "||Write-protect fault!|Write-protect error!", "_Abort", 1);
+  const std::string then_clear = range_keys(2000, 2010) + "key c\n";
+  const Case cases[] = {
+      {"START", "key a\nclose\n" + then_clear, {}, 0, {}},
+      {"END", "key a\nkey Esc\ntype 2000\nkey Enter\nclose\nkey Esc\ntype 2010\nkey Enter\nkey c\n", {}, 0, {}},
+      {"Out of Range", "key a\n" + range_keys(2000, 2880) + "close\nkey Enter\n" + then_clear, {out_of_range}, 0, {}},
+      {"the question, Clear", "key a\n" + range_keys(2000, 2010) + "close\nkey c\n" + then_clear,
+       {question(2000, 2010, 1)}, '\xF6', {}},
+      {"the question, Abort", "key a\n" + range_keys(2000, 2010) + "close\nkey a\n" + then_clear,
+       {question(2000, 2010, 3)}, 0, {}},
+      {"the write-protect alert", "key a\n" + range_keys(2000, 2010) + "key c\nclose\nkey Enter\n" + then_clear,
+       {question(2000, 2010, 1), protect}, 0, {{"readonly", "A"}}},
+  };
+  const std::string before = read_file(floppy_.path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::testing::write_file(floppy_.path, before);
+    const ProgramRun r = run("sector-wipe", c.script, c.options);
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_TRUE(platform::testing::ended_right_after_the_close(r));
+    EXPECT_EQ(r.shot("final").height, 400);  // the closing steps ran: text mode
+    std::string expected = before;
+    if (c.fill) expected.replace(2000 * 512, 11 * 512, 11 * 512, c.fill);
+    EXPECT_EQ(read_file(floppy_.path), expected);
+  }
+}
+
 TEST_F(SectorWipe, UnusableBootSectorsAreRefusedBeforeTheQuestion) {
   for (const auto& [bytes, shown] : {std::pair<std::string, std::string>{std::string("\0\0", 2), "0"},
                                      {std::string("\0\x20", 2), "8192"}, {"\xFF\xFF", "65535"}}) {

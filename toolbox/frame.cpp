@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/dialogs.h"
 #include "platform/runtime/errors.h"
+#include "platform/machine/closing.h"
 #include "platform/machine/interrupts.h"
 #include "platform/bios/mouse.h"
 #include "platform/vga/screen.h"
@@ -147,7 +148,11 @@ void start_frame(const FrameProfile& profile, void (*start_values)()) {
 
 void run_frame(const FrameProfile& profile, const FrameProcedures& procedures) {
   start_frame(profile, procedures.start_values);
-  if (ask_output_questions(profile) && procedures.job) procedures.job();
+  // A close that a dialog handed on ends the questions or the job where the program asks
+  // for more; the closing steps run all the same.
+  platform::run_job([&] {
+    if (ask_output_questions(profile) && procedures.job) procedures.job();
+  });
   close_run(profile, procedures.cleanup);
 }
 

@@ -91,7 +91,9 @@ struct FrameProcedures {
 // Runs the frame around the job. A cancelled "Output IN" (and in a profile with
 // cancelled_output_to_ends a cancelled "Output TO") ends the program at once with exit
 // code 0, the screen in graphics mode; a cancelled "Output TO" otherwise skips the job.
-// Returns after the closing steps; the program then ends with exit code 0.
+// A window close that a dialog handed on ends the questions and the job where the
+// program asks for more (platform/machine/closing.h). Returns after the closing steps;
+// the program then ends with exit code 0.
 void run_frame(const FrameProfile& profile, const FrameProcedures& procedures);
 
 // The frame's steps up to the output questions, for tests and for programs that run

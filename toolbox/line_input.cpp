@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/bios/keyboard.h"
+#include "platform/machine/closing.h"
 #include "platform/vga/screen.h"
 #include "platform/bios/sound.h"
 #include "toolbox/small_dialogs.h"
@@ -108,13 +109,20 @@ void prepare_foot_input() {
 
 std::string input_line() {
   auto& v = vars();
+  if (platform::refused_after_close(platform::Started::kDialog)) {
+    // As Esc and Enter would: nothing shown, nothing taken.
+    v.input_text.clear();
+    v.input_key = std::string(1, kEnter);
+    return v.input_text;
+  }
   platform::set_write_mode(WriteMode::kReplace);
   platform::set_colors(v.color_text, v.color_background);
   v.input_cursor = text_length() + 1;
   sound_alarm();
   draw_input_field();
   v.input_key.clear();
-  // The field has no way out but Enter: the window's close button is kept until then.
+  // The field has no way out but Enter: the window's close button is kept until then, and
+  // then handed on with the text taken as typed.
   bool closed = false;
   while (v.input_key.size() != 1 || v.input_key[0] != kEnter) {
     v.input_key = platform::read_key_text();
@@ -125,7 +133,7 @@ std::string input_line() {
     handle_key();
   }
   erase_field();
-  if (closed) platform::request_close();
+  if (closed) platform::hand_on_close(platform::CloseAnswer::kNoAction);
   return v.input_text;
 }
 

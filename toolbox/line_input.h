@@ -6,7 +6,9 @@
 // input_max_length; the frame sets insert_mode, cursor_char and extended_keys. Enter
 // ends the input; Esc only clears the text. A refused key rings the bell; an extended
 // key that extended_keys does not name sounds the alarm. The window's close button (or
-// Alt+F4) is no key of the field: it is kept until Enter and then reaches the program.
+// Alt+F4) is no key of the field: it is kept until Enter, the text is returned as typed
+// and the close handed on (closing.h): the program then closes. A field asked for while
+// the program closes ends its job, or after the job returns "" at once, drawing nothing.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/machine/closing.h"
 #include "platform/machine/record.h"
 #include "platform/vga/screen.h"
 #include "toolbox/state.h"
@@ -132,6 +133,35 @@ TEST(InputLine, CursorStartsBehindTheInitialTextAndTheFieldIsErased) {
   EXPECT_EQ(platform::first_color(), 0);
   EXPECT_EQ(platform::second_color(), 0);
   EXPECT_EQ(platform::write_mode(), platform::WriteMode::kReplace);
+}
+
+// The close button is no key of the field: the text is taken as typed, Enter ends it and
+// the close is handed on. A field asked for after that shows nothing and waits for
+// nothing: in the program's job it ends the job, after the job it gives "" at once.
+TEST(InputLine, TheCloseIsHandedOnWithTheTextAndNoFieldFollows) {
+  ToolboxMachine machine("type 12\nclose\ntype 3\nkey Enter\ntype 4\nkey Enter\n");
+  const auto screen = [] { return platform::save_rectangle(0, 0, 639, 479).pixels; };
+  std::vector<uint8_t> before;
+  int alarms = 0;
+  const auto next_field = [&] {
+    set_up_field({2, 7, "99"});
+    before = screen();
+    alarms = alarm_count();
+    return input_line();
+  };
+  platform::run_job([&] {
+    set_up_field({2, 7});
+    EXPECT_EQ(input_line(), "123");
+    EXPECT_TRUE(platform::closing());
+    next_field();
+    ADD_FAILURE() << "a field after the close was answered";
+  });
+  EXPECT_EQ(screen(), before);
+  EXPECT_EQ(alarm_count(), alarms);
+  EXPECT_EQ(next_field(), "");
+  EXPECT_EQ(vars().input_key, "\r");
+  EXPECT_EQ(screen(), before);
+  EXPECT_EQ(alarm_count(), alarms);
 }
 
 }  // namespace

@@ -87,14 +87,40 @@ std::string with_extension(const std::string& file, const std::string& extension
 
 std::string backup_name(const std::string& file) { return with_extension(file, "bak"); }
 
+namespace {
+
+constexpr int kAnyEntry = platform::kReadOnly | platform::kHidden | platform::kSystem | platform::kDirectory;
+
+// Moves an older backup aside to the first free name of NAME.$01 to NAME.$99 beside it and
+// gives that name; "" when there is no older backup, when it is one that deleting would not
+// take either (a directory, a read-only file), or when it cannot be moved.
+std::string move_old_backup_aside(const std::string& backup) {
+  platform::SearchRecord entry;
+  if (platform::find_first(backup, kAnyEntry, entry) != 0 || (entry.attribute & (platform::kDirectory | platform::kReadOnly)))
+    return "";
+  for (int n = 1; n <= 99; ++n) {
+    const std::string aside = with_extension(backup, "$" + std::to_string(n / 10) + std::to_string(n % 10));
+    if (platform::find_first(aside, kAnyEntry, entry) == 0) continue;  // the name is taken
+    return platform::rename_file(backup, aside) == 0 ? aside : "";
+  }
+  return "";
+}
+
+}  // namespace
+
 bool move_to_backup(const std::string& file) {
   const std::string backup = backup_name(file);
   // Deleting "the older backup" of OLD.BAK would delete the file itself.
   if (same_name(backup, file)) return refuse("Cannot back up a file|onto itself!");
-  // An older backup goes first; a failure shows in the rename.
-  platform::delete_file(backup);
-  const int result = platform::rename_file(file, backup);
-  if (result != 0) platform::raise_error(-result);
+  // The older backup is only moved aside until the file has taken its name, so that a
+  // rename that is refused leaves both as they were; a failure to move it shows in the
+  // rename, as a failure to delete it would.
+  const std::string aside = move_old_backup_aside(backup);
+  if (const int result = platform::rename_file(file, backup); result != 0) {
+    if (!aside.empty()) platform::rename_file(aside, backup);
+    platform::raise_error(-result);
+  }
+  if (!aside.empty()) platform::delete_file(aside);
   return true;
 }
 

@@ -11,7 +11,7 @@ namespace toolbox {
 // + subtitle, opened on current_path + "*.*"; the name goes to output_file. FALSE (with
 // the bell) after Cancel, Esc, an empty name or Abort. For an existing file the user
 // chooses Replace (or Esc: the caller overwrites it), Backup (the file is renamed to the
-// same name with the extension "bak", an older backup deleted first) or Abort. A
+// same name with the extension "bak", replacing an older backup) or Abort. A
 // failing rename is an unhandled error (the negated DOS error code).
 // The host file that holds the image of the drive being read (the drive in
 // current_drive_letter, and the source's drive below) is refused with a stop alert
@@ -33,10 +33,10 @@ std::string with_extension(const std::string& file, const std::string& extension
 // The name an existing output file is moved to: with_extension(file, "bak").
 std::string backup_name(const std::string& file);
 
-// Moves an existing file aside under its backup name, deleting an older backup first;
-// TRUE when it was moved. A file that already has that name (OLD.BAK) is refused with a
-// stop alert and left as it is (FALSE). A failing rename is an unhandled error (the
-// negated DOS error code).
+// Moves an existing file aside under its backup name, an older backup deleted once the
+// file has that name; TRUE when it was moved. A file that already has that name (OLD.BAK)
+// is refused with a stop alert and left as it is (FALSE). A failing rename is an unhandled
+// error (the negated DOS error code), and leaves the older backup as it was.
 bool move_to_backup(const std::string& file);
 
 }  // namespace toolbox

@@ -164,19 +164,42 @@ TEST_F(OutputFile, BackupOnAFloppyImage) {
   EXPECT_EQ(fat_testing::fsck_problems(floppy), "");
 }
 
+// An older backup that deleting would not take (a directory of that name, a read-only
+// file) stays where it is, so the rename fails: an unhandled error, and nothing is lost.
 TEST_F(OutputFile, FailingRenameIsAnUnhandledErrorAndLosesNothing) {
-  // A directory of the backup's name can be neither deleted as a file nor renamed over.
-  std::filesystem::remove(folder.file("c/DUMPS/OUT.BAK"));
-  std::filesystem::create_directories(folder.file("c/DUMPS/OUT.BAK"));
-  auto m = machine("type out.txt\nkey Enter\ntype b\n");
-  try {
-    ask_output_file("Dump");
-    ADD_FAILURE() << "the rename did not fail";
-  } catch (const platform::UnhandledError& e) {
-    EXPECT_LT(e.number(), 0);
+  struct Case {
+    const char* name;
+    const char* script;
+    bool on_floppy;  // else on C:
+  };
+  const Case cases[] = {
+      {"a read-only older backup on the floppy", "type a:\nkey Enter\ntype out.txt\nkey Enter\ntype b\n", true},
+      {"a directory of the backup's name", "type out.txt\nkey Enter\ntype b\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_host_files();
+    make_floppy();
+    if (c.on_floppy) {
+      fat_testing::must_run("mattrib -i " + floppy.mtools() + " +r ::/OUT.BAK");
+    } else {
+      std::filesystem::remove(folder.file("c/DUMPS/OUT.BAK"));
+      std::filesystem::create_directories(folder.file("c/DUMPS/OUT.BAK"));
+    }
+    auto m = machine(c.script);
+    try {
+      ask_output_file("Dump");
+      ADD_FAILURE() << "the rename did not fail";
+    } catch (const platform::UnhandledError& e) {
+      EXPECT_EQ(e.number(), -5);
+    }
+    m.reset();
+    EXPECT_EQ(host("c/DUMPS/OUT.TXT"), "old dump");
+    EXPECT_EQ(std::filesystem::is_directory(folder.file("c/DUMPS/OUT.BAK")), !c.on_floppy);
+    EXPECT_EQ(fat_testing::mdir_names(floppy, ""), (std::vector<std::string>{"OUT.BAK", "OUT.TXT"}));
+    EXPECT_EQ(fat_testing::mtype(floppy, "OUT.TXT"), "old dump");
+    EXPECT_EQ(fat_testing::mtype(floppy, "OUT.BAK"), "older dump");
   }
-  EXPECT_EQ(host("c/DUMPS/OUT.TXT"), "old dump");
-  EXPECT_TRUE(std::filesystem::is_directory(folder.file("c/DUMPS/OUT.BAK")));
 }
 
 TEST_F(OutputFile, AFileThatIsItsOwnBackupIsRefusedAndKept) {

@@ -4,6 +4,7 @@
 
 #include "platform/bios/clock.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/machine/closing.h"
 #include "platform/bios/mouse.h"
 #include "platform/vga/screen.h"
 #include "platform/bios/sound.h"
@@ -34,6 +35,7 @@ int32_t choose_popup_item(std::string items) { return popup_at_mouse(items, plat
 int32_t choose_popup_item_corner(std::string items) { return popup_at_mouse(items, platform::kPopupAt); }
 
 void sound_alarm() {
+  if (platform::closing()) return;
   for (int i = 0; i < 3; ++i) {
     platform::speaker_on(kAlarmHz);
     platform::wait_next_tick();

@@ -8,7 +8,8 @@
 namespace toolbox {
 
 // The attention sound before an input, a question or a wait: three times a 3000 Hz tone
-// until the next timer tick, then a pause of one tick.
+// until the next timer tick, then a pause of one tick. Silent once a dialog has handed
+// the window's close on: the program asks nothing more (platform/machine/closing.h).
 void sound_alarm();
 
 // A pop-up menu (a title and the items separated by "|", "_" before hot-key letters)

@@ -1,6 +1,7 @@
 // Keyboard reads of the programs, fed by the backend.
 #include "platform/bios/keyboard.h"
 #include "machine_state.h"
+#include "platform/machine/closing.h"
 
 namespace platform {
 namespace {
@@ -36,6 +37,7 @@ std::string read_key_text() {
 int read_key_word() {
   const int word = peek_key_word();
   auto& input = in();
+  if (closing()) return word;  // the close stays, and so do the keys behind it
   if (!input.keys.empty()) input.keys.pop_front();
   else input.close_requested = false;
   return word;
@@ -46,13 +48,14 @@ bool key_waiting() { return peek_key_word() != 0; }
 int peek_key_word() {
   poll_keys();
   const auto& input = in();
+  if (closing()) return keys::kAltF4;
   if (!input.keys.empty()) return input.keys.front();
   return input.close_requested ? keys::kAltF4 : 0;
 }
 
 bool take_any_key() {
   if (peek_key_word() == 0) return false;
-  if (!in().keys.empty()) in().keys.pop_front();
+  if (!closing() && !in().keys.empty()) in().keys.pop_front();
   return true;
 }
 

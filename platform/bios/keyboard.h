@@ -36,7 +36,8 @@ void flush_keys();
 // now have been read, the keyboard gives Alt+F4 (a read takes it, a peek leaves it). No
 // flush drops the request and a full buffer does not refuse it; asked again before it
 // was read, it is still one Alt+F4. A dialog that takes the close as its way out, or
-// keeps it until it is answered, hands it on to the program through this.
+// keeps it until it is answered, hands it on with hand_on_close (closing.h): from then
+// on every read and peek gives Alt+F4 at once, and no read takes it or a key.
 void request_close();
 
 // Ctrl-Break only sets this flag; the next keyboard poll clears it (and records it).

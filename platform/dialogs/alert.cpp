@@ -164,11 +164,11 @@ void draw_alert(const AlertLayout& a, int highlighted) {
   for (size_t i = 0; i < a.buttons.size(); ++i) draw_button(a, static_cast<int>(i), highlighted, false);
 }
 
-int run_alert(const AlertLayout& a, int default_button) {
+int run_alert(const AlertLayout& a, int default_button, dialogs::CloseHandOn& close) {
   const int count = static_cast<int>(a.labels.size());
   int highlighted = (default_button >= 1 && default_button <= count) ? default_button : 0;
   dialogs::ScreenKeeper keeper(a.box);
-  dialogs::InputPoller input;
+  dialogs::InputPoller input(close);
   draw_alert(a, highlighted);
   auto move_highlight = [&](int to) {
     const int before = highlighted;
@@ -176,7 +176,8 @@ int run_alert(const AlertLayout& a, int default_button) {
     if (before) draw_button(a, before - 1, highlighted, false);
     draw_button(a, highlighted - 1, highlighted, false);
   };
-  // A close does not answer an alert: the poller keeps it for the program until then.
+  // A close does not answer an alert: the poller keeps it for the program until then, and
+  // the button chosen may still do what it offered.
   for (;;) {
     const DialogEvent e = input.next();
     if (e.kind == DialogEvent::kKey) {
@@ -198,8 +199,10 @@ int run_alert(const AlertLayout& a, int default_button) {
 }  // namespace
 
 int alert_box(int icon, std::string_view text, int default_button, std::string_view buttons) {
+  if (refused_after_close(Started::kDialog)) return 0;
+  dialogs::CloseHandOn close(CloseAnswer::kButton);
   int result = 0;
-  if (video_mode() == kModeGraphics) result = run_alert(lay_out(icon, text, buttons), default_button);
+  if (video_mode() == kModeGraphics) result = run_alert(lay_out(icon, text, buttons), default_button, close);
   record("alert", std::string(text) + "\t" + std::string(buttons) + "\t" + std::to_string(result));
   return result;
 }

@@ -11,7 +11,9 @@
 //
 // The window's close button (or Alt+F4) is never lost in a dialog: the pop-up menu and
 // the file selector take it as their way out (as Esc), an alert keeps it until it is
-// answered; then the program hears of it as the key Alt+F4 (request_close, keyboard.h).
+// answered; then the dialog hands it on and the program is closing (closing.h): it reads
+// Alt+F4 from then on, and a dialog it opens after that ends its job, or, in its
+// closing steps, gives 0 or "" at once without drawing anything.
 #pragma once
 
 #include <string>

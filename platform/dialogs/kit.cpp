@@ -56,7 +56,8 @@ void draw_dialog_box(const Rect& box, const LookColors& colors) {
   draw_raised_panel(box.x1 + 1, box.y1 + 1, box.x2 - 1, box.y2 - 1, colors.face, colors);
 }
 
-InputPoller::InputPoller() {
+InputPoller::InputPoller(CloseHandOn& close)
+    : close_(close) {
   const MouseState m = mouse_state();
   flush_button_presses();
   last_press_.released = true;
@@ -64,15 +65,11 @@ InputPoller::InputPoller() {
   y_ = m.y;
 }
 
-InputPoller::~InputPoller() {
-  if (close_taken_) request_close();
-}
-
 DialogEvent InputPoller::next() {
   DialogEvent event;
   const int word = read_key_word();
   if (word == keys::kAltF4) {
-    close_taken_ = true;
+    close_.take();
     event.kind = DialogEvent::kClose;
     return event;
   }

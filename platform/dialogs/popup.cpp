@@ -94,11 +94,11 @@ void draw_popup(const PopupLayout& p, int highlighted) {
 // The item number under (x, y), 0 for none.
 int item_at(const PopupLayout& p, int x, int y) { return dialogs::rect_at(p.items, x, y) + 1; }
 
-int run_popup(const PopupLayout& p, int mode) {
+int run_popup(const PopupLayout& p, int mode, dialogs::CloseHandOn& close) {
   const int count = static_cast<int>(p.items.size());
   int highlighted = 1;
   dialogs::ScreenKeeper keeper(p.box);
-  dialogs::InputPoller input;
+  dialogs::InputPoller input(close);
   draw_popup(p, highlighted);
   auto highlight = [&](int item) {
     if (item == 0 || item == highlighted) return;
@@ -144,9 +144,11 @@ int run_popup(const PopupLayout& p, int mode) {
 }  // namespace
 
 int popup_menu(std::string_view items, int x, int y, int mode) {
+  if (refused_after_close(Started::kDialog)) return 0;
+  dialogs::CloseHandOn close(CloseAnswer::kNoAction);
   int result = 0;
   PopupLayout layout;
-  if (video_mode() == kModeGraphics && lay_out(items, x, y, mode, layout)) result = run_popup(layout, mode);
+  if (video_mode() == kModeGraphics && lay_out(items, x, y, mode, layout)) result = run_popup(layout, mode, close);
   record("popup", std::string(items) + "\t" + std::to_string(mode) + "\t" + std::to_string(result));
   return result;
 }

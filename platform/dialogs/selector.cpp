@@ -74,8 +74,9 @@ void draw_arrow_box(const Rect& r, char glyph, bool pressed) {
 
 class Selector {
  public:
-  Selector(std::string_view title, const Place& place, std::string_view proposed_name)
-      : at_(dialogs::keep_on_screen((screen_width() - kWidth) / 2, (screen_height() - kHeight) / 2, kWidth, kHeight)),
+  Selector(std::string_view title, const Place& place, std::string_view proposed_name, dialogs::CloseHandOn& close)
+      : input_(close),
+        at_(dialogs::keep_on_screen((screen_width() - kWidth) / 2, (screen_height() - kHeight) / 2, kWidth, kHeight)),
         title_(title),
         place_(place),
         name_(to_upper_437(std::string(proposed_name.substr(0, kNameLength)))) {
@@ -368,6 +369,7 @@ class Selector {
     return take();
   }
 
+  dialogs::InputPoller input_;
   SelectorLayout at_;
   std::string title_;
   Place place_;
@@ -377,17 +379,18 @@ class Selector {
   int cursor_ = -1;
   int last_click_ = -1;
   uint32_t last_click_ticks_ = 0;
-  dialogs::InputPoller input_;
 };
 
 }  // namespace
 
 std::string file_selector(std::string_view title, std::string_view path_mask, std::string_view proposed_name) {
+  if (refused_after_close(Started::kDialog)) return {};
+  dialogs::CloseHandOn close(CloseAnswer::kNoAction);
   std::string result;
   if (video_mode() == kModeGraphics) {
     auto& own = dialogs::dialog_state().selector_directory;
     const Place base = own.empty() ? dialogs::dos_current_place() : dialogs::resolve_place(own, dialogs::dos_current_place());
-    Selector selector(title, dialogs::resolve_place(path_mask, base), proposed_name);
+    Selector selector(title, dialogs::resolve_place(path_mask, base), proposed_name, close);
     result = to_upper_437(selector.run());
     if (!result.empty()) own = selector.place().folder();
   }

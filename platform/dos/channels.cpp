@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "state.h"
+#include "platform/machine/closing.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/strings.h"
 
@@ -139,6 +140,7 @@ void open_channel(int channel, char mode, std::string_view name) {
   mode = static_cast<char>(std::tolower(static_cast<unsigned char>(mode)));
   if (channel < 1 || channel > 99 || state().channels.count(channel)) raise_error(error::kBadFunctionCall);
   const OpenMode how = open_mode(mode);
+  if (how != OpenMode::kRead) check_write_after_close();
   Channel opened;
   opened.mode = mode;
   if (is_printer_name(name)) {

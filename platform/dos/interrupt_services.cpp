@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/bios/clock.h"
+#include "platform/machine/closing.h"
 #include "state.h"
 #include "platform/fat/bytes.h"
 
@@ -187,6 +188,7 @@ void int21(RegisterBlock& r) {
 // DS:BX the buffer, or CX = FFFFh and DS:BX a DiskIoPacket. The program's buffer changes
 // only when a read succeeds.
 void absolute_sectors(RegisterBlock& r, bool write) {
+  if (write) check_write_after_close();
   const int number = r.al();
   uint32_t first = low(r.dx), count = low(r.cx);
   FarAddress buffer{r.ds, low(r.bx)};

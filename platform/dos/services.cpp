@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/bios/clock.h"
+#include "platform/machine/closing.h"
 #include "state.h"
 #include "platform/runtime/texts.h"
 
@@ -143,12 +144,14 @@ bool is_image_of_drive(std::string_view name, int drive) {
 }
 
 int delete_file(std::string_view name) {
+  check_write_after_close();
   DosName parsed;
   if (const int e = parse_single(name, parsed)) return e;
   return drive_at(parsed.drive)->remove_file(parsed.path);
 }
 
 int rename_file(std::string_view from, std::string_view to) {
+  check_write_after_close();
   DosName source, target;
   if (const int e = parse_single(from, source)) return e;
   if (const int e = parse_single(to, target)) return e == code::kFileNotFound ? code::kPathNotFound : e;
@@ -157,6 +160,7 @@ int rename_file(std::string_view from, std::string_view to) {
 }
 
 int make_directory(std::string_view name) {
+  check_write_after_close();
   DosName parsed;
   if (const int e = parse_single(name, parsed)) return e == code::kFileNotFound ? code::kPathNotFound : e;
   if (parsed.path.empty()) return code::kAccessDenied;
@@ -164,6 +168,7 @@ int make_directory(std::string_view name) {
 }
 
 int remove_directory(std::string_view name) {
+  check_write_after_close();
   DosName parsed;
   if (const int e = parse_single(name, parsed)) return e == code::kFileNotFound ? code::kPathNotFound : e;
   Drive* drive = drive_at(parsed.drive);

@@ -9,6 +9,7 @@
 #include "platform/vga/console.h"
 #include "platform/dos/dos.h"
 #include "host_process.h"
+#include "platform/machine/closing.h"
 #include "platform/machine/interrupts.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/record.h"
@@ -155,6 +156,7 @@ std::vector<std::string> split_command_tail(std::string_view tail) {
 }
 
 int start_program(std::string_view path, std::string_view command_tail) {
+  if (refused_after_close(Started::kTool)) return exec_result::kAccessDenied;
   record("exec", std::string(path) + " " + std::string(command_tail));
   const int result = start(path, command_tail);
   record("exit", std::to_string(result));

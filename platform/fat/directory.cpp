@@ -174,29 +174,67 @@ Result zero_cluster(Volume& volume, uint32_t cluster) {
   return Result::kOk;
 }
 
-// Writes the 32 bytes into the first free entry of a directory, growing a subdirectory
-// by a zeroed cluster when it has none.
+// The entry at `index` of the directory the cursor is on, which must be there.
+Result entry_at(Dir& dir, uint32_t index, EntryPlace& place, uint8_t*& entry) {
+  dir.index = index;
+  bool end = false;
+  if (const Result r = locate(dir, place, end); r != Result::kOk) return r;
+  if (end) return Result::kCorrupt;
+  return entry_bytes(*dir.volume, place, entry);
+}
+
+// Marks deleted the long-name parts that stand right before the entry at `index`, the first
+// part first, so that their sectors reach the disk before the entry's own sector is written
+// again: a stop never leaves parts without the entry they belong to, which would name
+// whatever entry later takes its place.
+Result drop_long_name(Volume& volume, uint32_t parent_cluster, uint32_t index) {
+  Dir dir = cursor_on(volume, parent_cluster);
+  EntryPlace place;
+  uint8_t* entry = nullptr;
+  uint32_t first = index;
+  for (; first > 0; --first) {
+    if (const Result r = entry_at(dir, first - 1, place, entry); r != Result::kOk) return r;
+    if (!is_long_name(entry) || entry[0] == layout::kDeletedMark) break;
+  }
+  for (uint32_t i = first; i < index; ++i) {
+    if (const Result r = entry_at(dir, i, place, entry); r != Result::kOk) return r;
+    window_for_writing(volume)[place.offset] = layout::kDeletedMark;
+  }
+  return Result::kOk;
+}
+
+// Adds a cluster after `last`, the last of a directory's chain; `place` is its first entry.
+// The cluster is zeroed on the disk before the chain takes it in, so that a stop never shows
+// its old bytes as entries.
+Result grow_directory(Volume& volume, uint32_t last, EntryPlace& place) {
+  uint32_t added = 0;
+  if (const Result r = find_free_cluster(volume, last, added); r != Result::kOk) return r;
+  if (const Result r = zero_cluster(volume, added); r != Result::kOk) return r;
+  if (const Result r = link_cluster(volume, last, added); r != Result::kOk) return r;
+  place.sector = cluster_to_sector(volume, added);
+  place.offset = 0;
+  return Result::kOk;
+}
+
+// Writes the 32 bytes into the first free entry of a directory, growing a subdirectory by a
+// zeroed cluster when it has none. Long-name parts left before that entry by a deletion that
+// never ended go first, so that they never name it.
 Result store_entry(Volume& volume, uint32_t parent_cluster, const uint8_t* bytes, EntryPlace& place) {
   Dir dir = cursor_on(volume, parent_cluster);
+  bool end = false;
   for (;; ++dir.index) {
-    bool end = false;
     if (const Result r = locate(dir, place, end); r != Result::kOk) return r;
     if (end) break;
     uint8_t* entry = nullptr;
     if (const Result r = entry_bytes(volume, place, entry); r != Result::kOk) return r;
-    if (entry[0] == layout::kFreeMark || entry[0] == layout::kDeletedMark) {
-      std::memcpy(window_for_writing(volume) + place.offset, bytes, kEntry);
-      return Result::kOk;
-    }
+    if (entry[0] == layout::kFreeMark || entry[0] == layout::kDeletedMark) break;
   }
-  if (parent_cluster == 0) return Result::kFull;
-  uint32_t added = 0;
-  if (const Result r = allocate_cluster(volume, dir.cluster, added); r != Result::kOk) return r;
-  if (const Result r = zero_cluster(volume, added); r != Result::kOk) return r;
-  place.sector = cluster_to_sector(volume, added);
-  place.offset = 0;
+  if (end && parent_cluster == 0) return Result::kFull;
+  if (const Result r = drop_long_name(volume, parent_cluster, dir.index); r != Result::kOk) return r;
+  if (end)
+    if (const Result r = grow_directory(volume, dir.cluster, place); r != Result::kOk) return r;
   if (const Result r = move_window(volume, place.sector); r != Result::kOk) return r;
-  std::memcpy(window_for_writing(volume), bytes, kEntry);
+  std::memcpy(window_for_writing(volume) + place.offset, bytes, kEntry);
   return Result::kOk;
 }
 
@@ -306,19 +344,12 @@ Result add_entry(Volume& volume, uint32_t parent_cluster, const ShortName& name,
 }
 
 Result delete_entry(Volume& volume, uint32_t parent_cluster, uint32_t index) {
+  if (const Result r = drop_long_name(volume, parent_cluster, index); r != Result::kOk) return r;
   Dir dir = cursor_on(volume, parent_cluster);
-  for (uint32_t i = index + 1; i-- > 0;) {
-    dir.index = i;
-    EntryPlace place;
-    bool end = false;
-    if (const Result r = locate(dir, place, end); r != Result::kOk) return r;
-    if (end) return Result::kCorrupt;
-    uint8_t* entry = nullptr;
-    if (const Result r = entry_bytes(volume, place, entry); r != Result::kOk) return r;
-    // The entry itself, then the long-name entries just before it.
-    if (i != index && (!is_long_name(entry) || entry[0] == layout::kDeletedMark)) break;
-    window_for_writing(volume)[place.offset] = layout::kDeletedMark;
-  }
+  EntryPlace place;
+  uint8_t* entry = nullptr;
+  if (const Result r = entry_at(dir, index, place, entry); r != Result::kOk) return r;
+  window_for_writing(volume)[place.offset] = layout::kDeletedMark;
   return Result::kOk;
 }
 
@@ -463,9 +494,10 @@ Result rename(Volume& volume, std::string_view from, std::string_view to) {
     encode_name(name, bytes);
   }
   if (r == Result::kOk && parent == source.parent_cluster) {
-    // Within one directory the entry is renamed where it stands (its long name dropped), so a
-    // full directory can still rename.
-    r = delete_entry(volume, source.parent_cluster, source.index);
+    // Within one directory the entry is renamed where it stands (its long name dropped
+    // first), so a full directory can still rename and a stop leaves the file under one of
+    // its names.
+    r = drop_long_name(volume, source.parent_cluster, source.index);
     if (r == Result::kOk) r = move_window(volume, source.place.sector);
     if (r == Result::kOk) std::memcpy(window_for_writing(volume) + source.place.offset, bytes, kEntry);
   } else if (r == Result::kOk) {

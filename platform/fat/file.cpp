@@ -95,22 +95,30 @@ Result put_bytes(File& file, const uint8_t* data, uint32_t count, uint32_t& done
   return Result::kOk;
 }
 
-// Cuts the file's chain after the clusters that `length` bytes need, freeing the rest.
+// Frees the clusters after those that `length` bytes need, ending the chain there.
 Result cut_chain(File& file, uint32_t length) {
   Volume& volume = *file.volume;
-  if (length == 0) {
-    const Result r = free_chain(volume, file.start_cluster);
-    file.start_cluster = 0;
-    file.cluster = 0;
-    file.modified = true;
-    return r;
-  }
   uint32_t last = 0, next = 0;
   Result r = cluster_at(file, (length - 1) / cluster_bytes(volume), false, last);
   if (r == Result::kOk) r = next_cluster(volume, last, next);
   if (r != Result::kOk || next == 0) return r;
   r = set_fat_entry(volume, last, volume.type == FatType::kFat12 ? kEndOfChain12 : kEndOfChain16);
   return r == Result::kOk ? free_chain(volume, next) : r;
+}
+
+// Cuts the file to `length` bytes: its entry first, then its chain, so that a stop in
+// between leaves clusters that the entry no longer needs (which fsck gives back), never an
+// entry on free clusters.
+Result cut_file(File& file, uint32_t length) {
+  const uint32_t start = file.start_cluster;
+  file.size = length;
+  if (length == 0) {
+    file.start_cluster = 0;
+    file.cluster = 0;
+  }
+  file.modified = true;
+  if (const Result r = sync(file); r != Result::kOk || start == 0) return r;
+  return length == 0 ? free_chain(*file.volume, start) : cut_chain(file, length);
 }
 
 // kInvalidObject for a file not open or opened on an earlier mount; kDenied when the
@@ -148,13 +156,7 @@ Result open(Volume& volume, File& file, std::string_view path, uint8_t mode) {
   file.entry_sector = found.place.sector;
   file.entry_offset = found.place.offset;
   file.generation = volume.generation;
-  if ((mode & kCreateAlways) == kCreateAlways && (file.size != 0 || file.start_cluster != 0)) {
-    r = free_chain(volume, file.start_cluster);
-    file.start_cluster = 0;
-    file.size = 0;
-    file.modified = true;
-    if (r == Result::kOk) r = sync(file);
-  }
+  if ((mode & kCreateAlways) == kCreateAlways && (file.size != 0 || file.start_cluster != 0)) r = cut_file(file, 0);
   if ((mode & kOpenAppend) == kOpenAppend) file.position = file.size;
   if (r != Result::kOk) file.volume = nullptr;
   return finish(volume, r);
@@ -199,7 +201,7 @@ Result write(File& file, std::span<const uint8_t> data, uint32_t& done) {
   // chain keeps only what the size needs, so the volume stays consistent.
   if (r != Result::kOk && file.start_cluster != 0) {
     file.cluster = 0;
-    cut_chain(file, file.size);
+    cut_file(file, file.size);
   }
   const Result synced = sync(file);
   return r != Result::kOk ? r : synced;
@@ -217,11 +219,7 @@ Result truncate(File& file) {
   if (const Result r = check_writable(volume); r != Result::kOk) return r;
   Result r = refresh(file);
   if (r != Result::kOk || file.position >= file.size) return finish(volume, r);
-  r = cut_chain(file, file.position);
-  if (r == Result::kOk) {
-    file.size = file.position;
-    file.modified = true;
-  }
+  r = cut_file(file, file.position);
   const Result synced = sync(file);
   return r != Result::kOk ? r : synced;
 }

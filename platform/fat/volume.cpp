@@ -91,24 +91,58 @@ Result next_cluster(Volume& volume, uint32_t cluster, uint32_t& next) {
   return Result::kOk;
 }
 
-Result allocate_cluster(Volume& volume, uint32_t previous, uint32_t& cluster) {
+namespace {
+
+// The byte offset of a cluster's entry within the FAT.
+uint32_t fat_offset(const Volume& volume, uint32_t cluster) {
+  return volume.type == FatType::kFat12 ? cluster + cluster / 2 : cluster * 2;
+}
+
+// Whether a link from `previous` (the end of its chain) to `cluster` may be seen half
+// written. A FAT12 entry that straddles two FAT sectors reaches the disk in two writes, the
+// sector with its low bits first; in between, the entry holds the new low bits under the
+// end mark's high bits. Taken only when that value is an end mark too, a stop in between
+// leaves the chain as it was, never linked into another file's clusters or marked bad.
+bool safe_half_link(const Volume& volume, uint32_t previous, uint32_t cluster) {
+  if (volume.type != FatType::kFat12 || previous == 0) return true;
+  if ((fat_offset(volume, previous) + 1) % volume.bytes_per_sector != 0) return true;  // within one sector
+  return is_end_of_chain(volume, (previous & 1) ? 0xFF0 | (cluster & 0x00F) : 0xF00 | (cluster & 0x0FF));
+}
+
+}  // namespace
+
+Result find_free_cluster(Volume& volume, uint32_t previous, uint32_t& cluster) {
   const uint32_t first = volume.cluster_count + 2;
   uint32_t candidate = std::clamp<uint32_t>(volume.allocation_hint, 2, first - 1);
+  uint32_t free_found = 0;  // the first free cluster, taken when none is safe to link
   for (uint32_t tried = 0; tried < volume.cluster_count; ++tried) {
     uint32_t entry = 0;
     if (const Result r = fat_entry(volume, candidate, entry); r != Result::kOk) return r;
     if (entry == 0) {
-      const uint32_t end = volume.type == FatType::kFat12 ? kEndOfChain12 : kEndOfChain16;
-      if (const Result r = set_fat_entry(volume, candidate, end); r != Result::kOk) return r;
-      if (previous != 0)
-        if (const Result r = set_fat_entry(volume, previous, candidate); r != Result::kOk) return r;
-      volume.allocation_hint = candidate + 1;
-      cluster = candidate;
-      return Result::kOk;
+      if (safe_half_link(volume, previous, candidate)) {
+        cluster = candidate;
+        return Result::kOk;
+      }
+      if (free_found == 0) free_found = candidate;
     }
     if (++candidate == first) candidate = 2;
   }
-  return Result::kFull;
+  cluster = free_found;
+  return free_found != 0 ? Result::kOk : Result::kFull;
+}
+
+Result link_cluster(Volume& volume, uint32_t previous, uint32_t cluster) {
+  const uint32_t end = volume.type == FatType::kFat12 ? kEndOfChain12 : kEndOfChain16;
+  if (const Result r = set_fat_entry(volume, cluster, end); r != Result::kOk) return r;
+  if (previous != 0)
+    if (const Result r = set_fat_entry(volume, previous, cluster); r != Result::kOk) return r;
+  volume.allocation_hint = cluster + 1;
+  return Result::kOk;
+}
+
+Result allocate_cluster(Volume& volume, uint32_t previous, uint32_t& cluster) {
+  if (const Result r = find_free_cluster(volume, previous, cluster); r != Result::kOk) return r;
+  return link_cluster(volume, previous, cluster);
 }
 
 Result free_chain(Volume& volume, uint32_t start) {
@@ -199,13 +233,14 @@ Result sync_window(Volume& volume) {
   const uint64_t sector = volume.window_sector;
   if (const DeviceStatus s = volume.device->write(sector, 1, volume.window.data()); s != DeviceStatus::kOk)
     return device_result(s);
-  volume.window_dirty = false;
-  // The one place where the FAT copies are kept in step.
+  // The one place where the FAT copies are kept in step. The window stays dirty until every
+  // copy has the sector, so that a copy that could not be written is written again.
   if (volume.type != FatType::kNone && sector >= volume.fat_start && sector < volume.fat_start + volume.sectors_per_fat)
     for (uint32_t copy = 1; copy < volume.fat_count; ++copy)
       if (const DeviceStatus s = volume.device->write(sector + uint64_t{copy} * volume.sectors_per_fat, 1, volume.window.data());
           s != DeviceStatus::kOk)
         return device_result(s);
+  volume.window_dirty = false;
   return Result::kOk;
 }
 
@@ -242,11 +277,6 @@ bool is_end_of_chain(const Volume& volume, uint32_t entry) {
 }
 
 namespace {
-
-// The byte offset of a cluster's entry within the FAT.
-uint32_t fat_offset(const Volume& volume, uint32_t cluster) {
-  return volume.type == FatType::kFat12 ? cluster + cluster / 2 : cluster * 2;
-}
 
 // One byte of the first FAT, through the window (a FAT12 entry may straddle two sectors).
 Result fat_byte(Volume& volume, uint32_t offset, uint8_t*& byte) {

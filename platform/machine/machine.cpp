@@ -70,6 +70,7 @@ void start_machine(const MachineOptions& options, std::unique_ptr<Backend> backe
   m.start_ticks_of_day =
       (m.start_time.hour * 3600.0 + m.start_time.minute * 60.0 + m.start_time.second) * kTicksPerSecond;
   m.display_lost_at = -1;
+  m.close = CloseState{};
   m.pointer_shape = 0;
   m.pointer_visible = true;
   m.records.clear();

@@ -7,10 +7,18 @@
 
 #include "platform/backend/backend.h"
 #include "platform/bios/clock.h"
+#include "platform/machine/closing.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/record.h"
 
 namespace platform {
+
+// Where the program stands with a close that a dialog handed on (closing.h).
+struct CloseState {
+  bool handed_on = false;
+  CloseAnswer answer = CloseAnswer::kNoAction;
+  bool job_over = false;  // the job has returned: the closing steps run
+};
 
 struct MachineState {
   bool running = false;
@@ -20,6 +28,7 @@ struct MachineState {
   DateTime start_time;           // date and time at machine start
   double start_ticks_of_day = 0;  // ticks since midnight at machine start
   double display_lost_at = -1;  // the clock when the program first saw the display lost
+  CloseState close;
   int pointer_shape = 0;
   bool pointer_visible = true;
   std::vector<Record> records;

@@ -164,4 +164,29 @@ std::string pattern_bytes(size_t count, unsigned seed) {
   return bytes;
 }
 
+const char* RefusingFile::name(Way way) {
+  switch (way) {
+    case kReadOnly: return "ReadOnlyForItsOwner";
+    case kDriveImage: return "TheImageOfAnotherDrive";
+    case kImmutable: return "Immutable";
+  }
+  return "?";
+}
+
+RefusingFile::RefusingFile(std::string path, Way way) : path_(std::move(path)), way_(way) {
+  if (way_ == kDriveImage) make_floppy(path_, "REFUSING");
+  else write_file(path_, "a file kept as it is");
+  bytes_ = read_file(path_);
+  if (way_ == kReadOnly) std::filesystem::permissions(path_, std::filesystem::perms(0444));
+  if (way_ != kImmutable) return;
+  const CommandResult made = run_command("chattr +i " + quote(path_));
+  if (made.status != 0) unsupported_ = made.output.empty() ? "chattr +i failed" : made.output;
+}
+
+RefusingFile::~RefusingFile() {
+  if (way_ == kImmutable && unsupported_.empty()) run_command("chattr -i " + quote(path_));
+}
+
+std::string RefusingFile::image_drive() const { return way_ == kDriveImage ? "E=" + path_ : ""; }
+
 }  // namespace platform::testing

@@ -64,4 +64,35 @@ std::string read_file(const std::string& path);
 // count bytes of a repeatable pattern that differs with the seed.
 std::string pattern_bytes(size_t count, unsigned seed);
 
+// A host file that a program on a host-folder drive can neither rename nor delete, made so
+// in one of three ways for as long as the object lives: its owner cannot write it (mode
+// 444), it holds the image of another drive of the machine (a floppy made by mkfs.fat,
+// given as drive `image_drive()`), or it is immutable (chattr +i, undone at the end).
+class RefusingFile {
+ public:
+  enum Way { kReadOnly, kDriveImage, kImmutable };
+  static constexpr Way kWays[] = {kReadOnly, kDriveImage, kImmutable};
+  static const char* name(Way way);
+
+  RefusingFile(std::string path, Way way);
+  ~RefusingFile();
+  RefusingFile(const RefusingFile&) = delete;
+  RefusingFile& operator=(const RefusingFile&) = delete;
+
+  // The drive option's value that makes the file a drive's image ("E=PATH"); "" for the
+  // other ways.
+  std::string image_drive() const;
+  // Why the file could not be made so (chattr +i where the file system or the user cannot);
+  // "" when it was.
+  const std::string& unsupported() const { return unsupported_; }
+  // The file's bytes as made.
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string path_;
+  Way way_;
+  std::string unsupported_;
+  std::string bytes_;
+};
+
 }  // namespace platform::testing

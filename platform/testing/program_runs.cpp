@@ -1,5 +1,6 @@
 #include "platform/testing/program_runs.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -53,6 +54,22 @@ std::vector<std::string> ProgramRun::events(const std::vector<std::string_view>&
     for (std::string_view k : kinds)
       if (r.kind == k) out.push_back(r.detail.empty() ? r.kind : r.kind + " " + r.detail);
   return out;
+}
+
+std::vector<std::string> ProgramRun::after_close() const {
+  const auto handed_on = std::find_if(log.begin(), log.end(), [](const Record& r) { return r.kind == "close-handed-on"; });
+  ProgramRun after;
+  if (handed_on != log.end()) after.log.assign(handed_on + 1, log.end());
+  return after.events({"alert", "popup", "selector", "exec", "speaker"});
+}
+
+::testing::AssertionResult ended_right_after_the_close(const ProgramRun& run) {
+  if (run.exit_code != 0) return ::testing::AssertionFailure() << "exit code " << run.exit_code << ": " << run.output;
+  if (run.count("close-handed-on") != 1)
+    return ::testing::AssertionFailure() << run.count("close-handed-on") << " closes handed on";
+  if (const auto after = run.after_close(); !after.empty())
+    return ::testing::AssertionFailure() << "after the close: " << ::testing::PrintToString(after);
+  return ::testing::AssertionSuccess();
 }
 
 std::vector<std::string> ProgramRun::sounds() const {

@@ -37,9 +37,17 @@ struct ProgramRun {
   // The bells and alarms in order: "bell" for a bell, "alarm" for the alarm's three
   // 3000 Hz speaker tones.
   std::vector<std::string> sounds() const;
+  // What came after a dialog handed the window's close on (the record
+  // "close-handed-on"): the dialogs shown, the tools started and the speaker's tones, as
+  // events gives them. Empty also when no close was handed on.
+  std::vector<std::string> after_close() const;
   // The screenshot the script took as NAME, or the final screen for "final".
   Picture shot(const std::string& name) const;
 };
+
+// A run in which one dialog held or took the window's close and handed it on: the program
+// ended with exit code 0 and showed, started and sounded nothing after that dialog.
+::testing::AssertionResult ended_right_after_the_close(const ProgramRun& run);
 
 // `base`, then `extra`, whose drives take the place of base's drives of the same letters:
 // a machine is given each drive letter once.

@@ -10,6 +10,7 @@
 
 #include "platform/dialogs/look.h"
 #include "platform/bios/mouse.h"
+#include "platform/machine/closing.h"
 #include "platform/vga/screen.h"
 
 namespace platform::dialogs {
@@ -84,12 +85,30 @@ struct DialogEvent {
   int x = 0, y = 0;  // the pointer; kPress: where the button went down
 };
 
+// Declared in a dialog's entry before anything else, so that it ends last: a close that
+// the dialog took or kept (InputPoller) is handed on to the program (hand_on_close) once
+// the dialog has closed and recorded what it gave. `answer` says what the dialog's answer
+// then is.
+class CloseHandOn {
+ public:
+  explicit CloseHandOn(CloseAnswer answer) : answer_(answer) {}
+  ~CloseHandOn() {
+    if (taken_) hand_on_close(answer_);
+  }
+  CloseHandOn(const CloseHandOn&) = delete;
+  CloseHandOn& operator=(const CloseHandOn&) = delete;
+  void take() { taken_ = true; }
+
+ private:
+  CloseAnswer answer_;
+  bool taken_ = false;
+};
+
 class InputPoller {
  public:
-  // Presses made before the dialog opens, and buttons still down then, do not count.
-  InputPoller();
-  // A close taken while the dialog was open reaches the program now (request_close).
-  ~InputPoller();
+  // Presses made before the dialog opens, and buttons still down then, do not count. A
+  // close read goes to `close`, which hands it on when the dialog has closed.
+  explicit InputPoller(CloseHandOn& close);
   InputPoller(const InputPoller&) = delete;
   InputPoller& operator=(const InputPoller&) = delete;
   // Keys first (the close as kClose, never as a key); then the presses in the order they were made, so that a quick click
@@ -113,8 +132,8 @@ class InputPoller {
   // One read of the mouse: TRUE when the button of the last press is up.
   bool poll_release(DialogEvent& at);
   ButtonPress last_press_;
+  CloseHandOn& close_;
   int x_ = 0, y_ = 0;
-  bool close_taken_ = false;
 };
 
 template <typename Moved>

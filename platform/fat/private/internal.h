@@ -22,8 +22,14 @@ Result check_object(const Volume* volume, uint64_t mount_id);
 uint32_t now_stamp(const Volume& volume);
 uint32_t cluster_bytes(const Volume& volume);
 
-// Takes a free cluster, marks it as the end of a chain and links `previous` to it (when
-// previous is not 0). kFull when none is left.
+// A free cluster to add after `previous` (0: to begin a chain), changing nothing: one whose
+// link from `previous` does no harm if a stop leaves it half written, when there is one.
+// kFull when none is left.
+Result find_free_cluster(Volume& volume, uint32_t previous, uint32_t& cluster);
+// Marks the cluster as the end of a chain, then links `previous` to it (when previous is
+// not 0).
+Result link_cluster(Volume& volume, uint32_t previous, uint32_t cluster);
+// Both: takes a free cluster and links it after `previous`.
 Result allocate_cluster(Volume& volume, uint32_t previous, uint32_t& cluster);
 // Frees the chain from `start` on (stopping at a link that leaves the volume).
 Result free_chain(Volume& volume, uint32_t start);
@@ -55,7 +61,7 @@ Result prepare_new_entry(Volume& volume, std::string_view path, uint32_t& parent
 // Writes a new entry into a directory, growing a subdirectory when it is full.
 Result add_entry(Volume& volume, uint32_t parent_cluster, const ShortName& name, uint8_t attribute, uint32_t cluster,
                  uint32_t size, EntryPlace& place);
-// Marks the entry at `index` of a directory deleted, with the long-name entries before it.
+// Marks the entry at `index` of a directory deleted, the long-name entries before it first.
 Result delete_entry(Volume& volume, uint32_t parent_cluster, uint32_t index);
 // Fills a FileInfo from 32 entry bytes.
 void decode_entry(const uint8_t* entry, FileInfo& info);
