@@ -12,12 +12,19 @@ function(tarnwel_test name)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 30)
 endfunction()
 
-# tarnwel_program(NAME SOURCES... LIBS ...): one executable of the suite.
-function(tarnwel_program name)
+# tarnwel_executable(NAME SOURCES... LIBS ...): an executable on the whole platform.
+function(tarnwel_executable name)
   cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${P_LIBS} platform_main)
+endfunction()
+
+# tarnwel_program(NAME SOURCES... LIBS ...): one program of the suite, in bin/; the
+# top-level target `programs` builds them all.
+function(tarnwel_program name)
+  tarnwel_executable(${name} ${ARGN})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set_property(GLOBAL APPEND PROPERTY TARNWEL_PROGRAMS ${name})
 endfunction()
 
 # tarnwel_test_support(NAME SOURCES... LIBS ...): the helpers of one folder's tests, a

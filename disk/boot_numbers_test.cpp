@@ -27,7 +27,7 @@ using platform::testing::read_file;
 using platform::testing::write_file;
 
 constexpr uint64_t kImageSectors = 2880;  // the floppy's sectors, the ones a read can reach
-constexpr uint64_t kMostSectors = uint64_t{1} << 31;
+constexpr uint64_t kLargestDiskSectors = uint64_t{1} << 31;
 constexpr int64_t kMostInt32 = 2147483647;
 
 // The boot-sector fields the programs compute with, as the floppy holds them and as one
@@ -38,7 +38,7 @@ struct Geometry {
 
   uint64_t data_start() const { return reserved + fats * sectors_per_fat + root_entries / 16; }
   bool sector_size_usable() const { return bytes_per_sector >= 128 && bytes_per_sector <= 4096; }
-  bool sector_count_usable() const { return total >= 1 && total <= kMostSectors; }
+  bool sector_count_usable() const { return total >= 1 && total <= kLargestDiskSectors; }
 };
 
 enum class Program { kSectorDump, kSectorWipe, kSectorCopier, kSectorEditor, kClusterConverter, kDriveInfo, kFreeSpace };
@@ -354,13 +354,13 @@ INSTANTIATE_TEST_SUITE_P(Fields, BootNumbers, ::testing::ValuesIn(kFields),
 // sectors marked (a fixed disk: A: and B: take classic requests, whose sector numbers
 // stop at FFFFh). Ranges that end at sector 2147483647 are read, written and named.
 TEST_F(BootNumbersTest, TheLastSectorNumberThereIs) {
-  constexpr uint64_t kLast = kMostSectors - 1;
+  constexpr uint64_t kLast = kLargestDiskSectors - 1;
   const std::string last = std::to_string(kLast), before = std::to_string(kLast - 1);
   const platform::testing::ImageSpec big{folder_.file("d.img")};
   write_file(big.path, floppy_bytes_);
   patch_volume(big, 0x13, little_endian(0, 2));
-  patch_volume(big, 0x20, little_endian(kMostSectors, 4));
-  std::filesystem::resize_file(big.path, kMostSectors * 512);
+  patch_volume(big, 0x20, little_endian(kLargestDiskSectors, 4));
+  std::filesystem::resize_file(big.path, kLargestDiskSectors * 512);
   patch_volume(big, (kLast - 1) * 512, std::string(1024, 'Z'));
   const auto run_on_d = [&](const char* program, const std::string& script) {
     const ProgramRun r = run(program, script, {{"drive", "B=" + blank_.path}, {"drive", "D=" + big.path}});
@@ -404,7 +404,7 @@ TEST_F(BootNumbersTest, TheLastSectorNumberThereIs) {
   EXPECT_EQ(volume_bytes(big, static_cast<uint32_t>(kLast - 1), 1024), volume_bytes(blank_, 0, 1024));
   r = run_on_d("sector-wipe", "key d\n" + range + "key z\n");
   EXPECT_EQ(volume_bytes(big, static_cast<uint32_t>(kLast - 1), 1024), std::string(1024, '\0'));
-  EXPECT_EQ(std::filesystem::file_size(big.path), kMostSectors * 512);
+  EXPECT_EQ(std::filesystem::file_size(big.path), kLargestDiskSectors * 512);
 }
 
 }  // namespace

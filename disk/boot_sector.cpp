@@ -242,8 +242,9 @@ void decode_boot_sector(Form form, const std::function<void()>& read_fat_sector)
 int32_t drive_of_current_letter() { return toolbox::drive_number_of(toolbox::vars().current_drive_letter); }
 
 constexpr uint32_t kSmallestSector = 128, kLargestSector = 4096;
-// Sector numbers are signed 32-bit numbers: the last one is 2^31 - 1.
-constexpr uint32_t kMostSectors = 0x80000000u;
+// The sectors of the largest disk: sector numbers are signed 32-bit numbers, so the last
+// one is 2^31 - 1.
+constexpr uint32_t kLargestDiskSectors = 0x80000000u;
 
 // The stop alert naming a field's stored value; always FALSE.
 bool refuse_boot_field(uint32_t value, const std::string& name) {
@@ -281,7 +282,7 @@ bool cluster_size_usable() {
 
 bool sector_count_usable() {
   const uint32_t total = vars().total_sectors;
-  return (total != 0 && total <= kMostSectors) || refuse_boot_field(total, "total sectors");
+  return (total != 0 && total <= kLargestDiskSectors) || refuse_boot_field(total, "total sectors");
 }
 
 bool data_area_usable(int64_t data_start_sector) {

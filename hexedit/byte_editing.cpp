@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -103,7 +102,7 @@ void goto_byte() {
 void goto_sector() {
   auto& e = vars();
   ask(488, "Goto Sector:", static_cast<int32_t>(std::to_string(e.total_sectors).size()), toolbox::InputMode::kHexDigits);
-  const auto high = static_cast<int32_t>(std::min<int64_t>(e.total_sectors, std::numeric_limits<int32_t>::max()));
+  const auto high = static_cast<int32_t>(std::min<int64_t>(e.total_sectors, toolbox::kLargestCheckedNumber));
   if (toolbox::check_number(e.input_answer, 0, high)) e.current_sector = toolbox::vars().accepted_number;
   draw_prompt_box();
 }

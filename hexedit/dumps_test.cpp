@@ -44,7 +44,7 @@ class Dumps : public ::testing::Test {
   void SetUp() override { std::filesystem::create_directories(folder_.file("c")); }
 
   // The program's variables for a dump: title "Ed", escape_char, date_text, the buffer.
-  static void editor_state(int output_hex, const std::string& buffer, int32_t view_offset = 0) {
+  static void editor_state(int output_hex, const std::string& buffer, int64_t view_offset = 0) {
     auto& t = toolbox::vars();
     t.program_title = "Ed";
     t.output_hex = static_cast<uint8_t>(output_hex);
@@ -98,6 +98,37 @@ TEST_F(Dumps, RowsInHexAndDecimalAndBothForms) {
     EXPECT_EQ(saved, c.offset + " " + c.values + " " + saved_chars);
     EXPECT_EQ(printed.size(), c.output_hex ? 72u : 89u);
     EXPECT_EQ(saved.size(), printed.size());
+  }
+}
+
+// The offsets that the dumps write themselves, in both forms: a decimal offset whole,
+// however many digits it takes (the screen's column keeps only the last seven), across
+// the step from seven digits to eight and at ten; a hexadecimal one in six digits.
+TEST_F(Dumps, OffsetsOfTheWrittenRows) {
+  struct Case {
+    int output_hex;
+    int64_t view_offset;
+    std::string first, second;  // the offsets of rows 0 and 1
+  };
+  const Case cases[] = {
+      {0, 9999984, "9999984", "10000000"},
+      {0, 4294967264, "4294967264", "4294967280"},
+      {1, 0xFFFFF0, "FFFFF0", "000000"},
+  };
+  EditorMachine machine("", machine_options());
+  toolbox::vars().output_file = "C:\\ROWS.TXT";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    editor_state(c.output_hex, std::string(32, 'A'), c.view_offset);
+    const std::string values = repeated(c.output_hex ? "41 " : "065 ", 16) + " " + std::string(16, 'A');
+    const std::string written_rows = kCrLf + kCrLf + c.first + " " + values + kCrLf + c.second + " " + values + kCrLf;
+    std::filesystem::remove(printer_file());
+    print_buffer_dump("T", kKindLength, false, 1);
+    const std::string printed = read_file(printer_file());
+    EXPECT_EQ(printed.substr(printed.find(kCrLf)), written_rows + kClosing);
+    save_buffer_dump("T", kKindLength, 1);
+    const std::string saved = read_file(host_file("ROWS.TXT"));
+    EXPECT_EQ(saved.substr(saved.find(kCrLf)), written_rows + kCrLf);
   }
 }
 

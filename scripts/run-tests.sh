@@ -15,8 +15,7 @@ jobs=${JOBS:-$(nproc)}
 
 case "$mode" in
   plain)
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWEL_WERROR=ON
-    cmake --build build -j "$jobs"
+    bash scripts/build.sh
     ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
     ;;
   sanitize)

@@ -1,7 +1,6 @@
 #include "sector-editor/batch_dump.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "hexedit/dumps.h"
 #include "hexedit/state.h"
@@ -15,14 +14,13 @@ namespace sector_editor {
 namespace {
 
 constexpr int32_t kLastRow = 31;
-constexpr int64_t kMostSectors = std::numeric_limits<int32_t>::max();
 
 // Asks for the count of sectors from current_sector on; 0 when it was refused.
 int32_t ask_run_length() {
   auto& e = hexedit::vars();
   hexedit::ask_sector_dump_count();
   const int64_t left = e.total_sectors - e.current_sector;
-  if (!toolbox::check_number(e.input_answer, 1, static_cast<int32_t>(std::min<int64_t>(left, kMostSectors)))) return 0;
+  if (!toolbox::check_number(e.input_answer, 1, static_cast<int32_t>(std::min<int64_t>(left, toolbox::kLargestCheckedNumber)))) return 0;
   return toolbox::vars().accepted_number;
 }
 

@@ -171,5 +171,30 @@ TEST(SectorEditorDemo, TheHeadlessTourRunsToItsEnd) {
   EXPECT_TRUE(read_file(m.file("hd.img")) == before);
 }
 
+// The demo machine prepared again keeps what the user changed and makes only what is
+// missing: here the floppy, removed for a fresh one.
+TEST(SectorEditorDemo, APreparationAgainKeepsTheUsersFiles) {
+  namespace ft = platform::testing;
+  Machine m;
+  const std::string prepare =
+      "bash " + ft::quote(std::string(TARNWEL_SOURCE_DIR) + "/scripts/make-demo-machine.sh") + " " + ft::quote(m.folder());
+  ft::must_run(prepare);
+  const ImageSpec hd{m.file("hd.img")};
+  write_file(m.file("mine.txt"), "the user's own file");
+  ft::mcopy_in(hd, m.file("mine.txt"), "MINE.TXT");
+  write_file(m.file("host/HOST.TXT"), "changed on D:");
+  write_file(m.file("demo.machine"), read_file(m.file("demo.machine")) + "readonly A\n");
+  std::filesystem::remove(m.file("floppy.img"));
+  const std::string hd_before = read_file(hd.path), machine_before = read_file(m.file("demo.machine"));
+
+  ft::must_run(prepare);
+  EXPECT_TRUE(read_file(hd.path) == hd_before);
+  EXPECT_EQ(read_file(m.file("host/HOST.TXT")), "changed on D:");
+  EXPECT_EQ(read_file(m.file("demo.machine")), machine_before);
+  const ImageSpec floppy{m.file("floppy.img")};
+  EXPECT_EQ(ft::mdir_names(floppy, ""), (std::vector<std::string>{"DOCS", "NUMBERS.TXT", "README.TXT"}));
+  EXPECT_EQ(ft::fsck_problems(floppy), "");
+}
+
 }  // namespace
 }  // namespace sector_editor

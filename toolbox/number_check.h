@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,10 @@ namespace toolbox {
 // range ("||Out of Range ...") also shows a stop alert under program_title with the
 // button "Abort", its result in dialog_choice.
 bool check_number(std::string text, int32_t low, int32_t high);
+// The largest number that check_number and check_number_hotkey take: the high end of
+// their range is a signed 32-bit number. A prompt whose range would reach further is
+// cut there.
+inline constexpr int32_t kLargestCheckedNumber = std::numeric_limits<int32_t>::max();
 // The same with the button "_Abort" (hot key A).
 bool check_number_hotkey(std::string text, int32_t low, int32_t high);
 
