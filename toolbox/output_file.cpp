@@ -54,7 +54,8 @@ bool ask(const std::string& title, const std::vector<std::string>& sources = {})
     platform::bell();
     return false;
   }
-  if (is_source(v.output_file, sources) || is_image_being_read(v.output_file, sources)) {
+  if (is_source(v.output_file, sources) || is_image_being_read(v.output_file, sources) ||
+      platform::is_machine_file(v.output_file)) {
     return refuse("Cannot dump a file into itself!");
   }
   if (!platform::file_exists(v.output_file)) return true;
@@ -66,8 +67,9 @@ bool ask(const std::string& title, const std::vector<std::string>& sources = {})
       platform::bell();
       return false;
     case ReplaceBackupAbort::kBackup:
-      // Deleting "the older backup" would delete the source.
+      // Deleting "the older backup" would delete the source, or a file the machine uses.
       if (is_source(backup_name(v.output_file), sources)) return refuse("Cannot back up over|the file being dumped!");
+      if (platform::is_machine_file(backup_name(v.output_file))) return refuse("Cannot back up over|a file in use!");
       return move_to_backup(v.output_file);
     case ReplaceBackupAbort::kReplace:
     case kEscAnswer:

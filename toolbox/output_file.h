@@ -15,7 +15,9 @@ namespace toolbox {
 // failing rename is an unhandled error (the negated DOS error code).
 // The host file that holds the image of the drive being read (the drive in
 // current_drive_letter, and the source's drive below) is refused with a stop alert
-// before any question, as the source is.
+// before any question, as the source is, and so is a file that the machine itself reads
+// or writes (its machine files, the script, the log, the printer file, the final shot);
+// Backup is refused when the backup name reaches one of those.
 bool ask_output_file(std::string subtitle);
 // The same with the title program_title alone. `sources` are the files that the output is
 // made from (the file being read, a store file the program keeps its data in; "" entries

@@ -67,13 +67,16 @@ class OutputFile : public ::testing::Test {
   }
 
   // A machine whose program has the title "Sector Editor v2.0" and current_path C:\DUMPS\.
-  // D: is a second letter on C:'s folder, E: a second letter on A:'s image.
-  std::unique_ptr<ToolboxMachine> machine(const std::string& script) {
-    auto m = std::make_unique<ToolboxMachine>(
-        script, std::vector<std::pair<std::string, std::string>>{{"drive", "A=" + folder.file("a.img")},
-                                                                 {"drive", "C=" + folder.file("c")},
-                                                                 {"drive", "D=" + folder.file("c")},
-                                                                 {"drive", "E=" + folder.file("a.img")}});
+  // D: is a second letter on C:'s folder, E: a second letter on A:'s image; `extra`
+  // options follow.
+  std::unique_ptr<ToolboxMachine> machine(const std::string& script,
+                                          const std::vector<std::pair<std::string, std::string>>& extra = {}) {
+    std::vector<std::pair<std::string, std::string>> options{{"drive", "A=" + folder.file("a.img")},
+                                                             {"drive", "C=" + folder.file("c")},
+                                                             {"drive", "D=" + folder.file("c")},
+                                                             {"drive", "E=" + folder.file("a.img")}};
+    options.insert(options.end(), extra.begin(), extra.end());
+    auto m = std::make_unique<ToolboxMachine>(script, options);
     vars().program_title = "Sector Editor v2.0";
     vars().current_path = "C:\\DUMPS\\";
     return m;
@@ -277,6 +280,58 @@ TEST_F(OutputFile, NoAnswerLosesTheSourceUnderAnyName) {
     EXPECT_EQ(fat_testing::mtype(floppy, "OUT.BAK"), "older dump");
     EXPECT_EQ(fat_testing::fsck_problems(floppy), "");
   }
+}
+
+// The image of the drive being read, and every file the machine itself reads or writes
+// (a machine file, the script, the log, the printer file, the final shot), are refused
+// as the source is, under any letter that reaches them: Replace would empty them.
+TEST_F(OutputFile, TheImageBeingReadAndTheMachinesOwnFilesAreRefused) {
+  fat_testing::make_floppy(folder.file("c/DUMPS/DISK.IMG"));
+  const std::string into_itself = "Sector Editor v2.0||Cannot dump a file into itself!\t_Abort\t1";
+  struct Case {
+    const char* option;
+    const char* file;          // in C:\DUMPS
+    const char* chosen;        // the script's steps in the selector (D:\DUMPS is C:\DUMPS too)
+    int32_t drive_being_read;  // current_drive_letter
+  };
+  const Case cases[] = {
+      {"drive", "DISK.IMG", "type disk.img", 'F'},
+      {"drive", "DISK.IMG", "type d:\nkey Enter\ntype dumps\nkey Enter\ntype disk.img", 'F'},
+      {"machine", "INNER.M", "type inner.m", 0},
+      {"script", "RUN.SCR", "type run.scr", 0},
+      {"log", "RUN.LOG", "type d:\nkey Enter\ntype dumps\nkey Enter\ntype run.log", 0},
+      {"printer", "LPT.OUT", "type lpt.out", 0},
+      {"final-shot", "END.PNG", "type end.png", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.chosen);
+    const std::string host_file = "c/DUMPS/" + std::string(c.file);
+    if (std::string(c.option) != "drive") fat_testing::write_file(folder.file(host_file), "kept");
+    const std::string before = host(host_file);
+    const std::string value = std::string(c.option) == "drive" ? "F=" + folder.file(host_file) : folder.file(host_file);
+    auto m = machine(std::string(c.chosen) + "\nkey Enter\nkey Enter\n", {{c.option, value}});
+    vars().current_drive_letter = c.drive_being_read;
+    EXPECT_FALSE(ask_output_file("Dump"));
+    EXPECT_EQ(record_details("alert"), std::vector<std::string>{into_itself});
+    m.reset();
+    EXPECT_TRUE(host(host_file).starts_with(before));  // the log has the run's records after it
+  }
+  // Backup would move the log aside and delete it as the older backup.
+  {
+    fat_testing::write_file(folder.file("c/DUMPS/OUT.BAK"), "kept");
+    auto m = machine("type out.txt\nkey Enter\ntype b\nkey Enter\n", {{"log", folder.file("c/DUMPS/OUT.BAK")}});
+    EXPECT_FALSE(ask_output_file("Dump"));
+    EXPECT_EQ(record_details("alert"),
+              (std::vector<std::string>{kExists + std::string("2"),
+                                        "Sector Editor v2.0||Cannot back up over|a file in use!\t_Abort\t1"}));
+    m.reset();
+    EXPECT_EQ(host("c/DUMPS/OUT.TXT"), "old dump");
+    EXPECT_TRUE(host("c/DUMPS/OUT.BAK").starts_with("kept"));
+  }
+  // The image of a drive that is not being read is another file here (the drive guards it).
+  auto m = machine("type disk.img\nkey Enter\ntype a\n", {{"drive", "F=" + folder.file("c/DUMPS/DISK.IMG")}});
+  EXPECT_FALSE(ask_output_file("Dump"));
+  EXPECT_EQ(record_details("alert"), std::vector<std::string>{kExists + std::string("3")});
 }
 
 TEST(WithExtension, ReplacesOrAddsTheExtensionOfTheFileName) {

@@ -115,15 +115,14 @@ class HeadlessBackend final : public Backend {
 
   // A shot that cannot be written ends the run: the pictures are what the run is for.
   void take_shot(const std::string& name) {
-    const std::filesystem::path path = std::filesystem::path(shots_dir_) / (name + ".png");
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    if (save_screenshot(path.string())) {
-      record("shot", path.string());
+    const std::string path = (std::filesystem::path(shots_dir_) / (name + ".png")).string();
+    std::string failure = save_shot(shots_dir_, name);
+    if (failure.empty()) {
+      record("shot", path);
       return;
     }
-    record("shot", "cannot write " + path.string());
-    throw ShotNotWritten{path.string()};
+    record("shot", "cannot write " + path);
+    throw OwnFileNotWritten{std::move(failure)};
   }
 
   std::deque<Atom> atoms_;
@@ -175,20 +174,21 @@ class ScriptLine {
   int number(const std::string& word) const {
     int value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error == std::errc::result_out_of_range) throw bad("a number out of range: " + word);
-    if (error != std::errc() || end != word.data() + word.size()) throw bad("not a whole decimal number: " + word);
+    if (error == std::errc::result_out_of_range) throw bad("a number out of range: " + excerpt(word));
+    if (error != std::errc() || end != word.data() + word.size())
+      throw bad("not a whole decimal number: " + excerpt(word));
     return value;
   }
 
   int button(const std::string& word) const {
     if (word == "left") return 1;
     if (word == "right") return 2;
-    throw bad("left or right, not " + word);
+    throw bad("left or right, not " + excerpt(word));
   }
 
-  std::invalid_argument bad(const std::string& why) const {
-    return std::invalid_argument(
-        escape_control_bytes("script line " + std::to_string(number_) + ": " + why + ": " + text_));
+  // The refusal of this line; `why` quotes the line's words as excerpts.
+  Refused bad(const std::string& why) const {
+    return Refused("script line " + std::to_string(number_) + ": " + why + ": " + excerpt(text_));
   }
 
  private:
@@ -214,7 +214,7 @@ void add_key_steps(const ScriptLine& line, std::deque<Atom>& atoms) {
       continue;
     }
     const auto word = key_word_for_name(name);
-    if (!word) throw line.bad("unknown key " + name);
+    if (!word) throw line.bad("unknown key " + excerpt(name));
     atoms.push_back(atom_of(Atom::kKey, *word));
   }
 }
@@ -248,7 +248,8 @@ void add_numbered_step(const ScriptLine& line, const NumberedStep& step, int& he
 }
 
 // Every step of a script, checked whole before anything runs: an unknown step, a word
-// a step does not read and a number that is not a whole decimal number are refused.
+// a step does not read, a number that is not a whole decimal number and a NUL byte
+// anywhere are refused.
 std::deque<Atom> parse_script(const std::string& script) {
   std::deque<Atom> atoms;
   std::istringstream in(script);
@@ -257,6 +258,8 @@ std::deque<Atom> parse_script(const std::string& script) {
   for (int number = 1; std::getline(in, text); ++number) {
     if (!text.empty() && text.back() == '\r') text.pop_back();
     const ScriptLine line(text, number);
+    // No key types it and no file name holds it.
+    if (text.find('\0') != std::string::npos) throw line.bad("holds a NUL byte");
     if (line.blank()) continue;
     const std::string& verb = line.verb();
     const auto numbered = std::find_if(std::begin(kNumberedSteps), std::end(kNumberedSteps),
@@ -279,12 +282,12 @@ std::deque<Atom> parse_script(const std::string& script) {
     } else if (verb == "shot") {
       if (line.rest().size() != 1) throw line.bad("wants shot NAME");
       if (!shot_name_inside(line.rest()[0]))
-        throw line.bad("a shot's name is a file name inside the shots folder, not " + line.rest()[0]);
+        throw line.bad("a shot's name is a file name inside the shots folder, not " + excerpt(line.rest()[0]));
       Atom shot = atom_of(Atom::kShot);
       shot.name = line.rest()[0];
       atoms.push_back(shot);
     } else {
-      throw line.bad("unknown step " + verb);
+      throw line.bad("unknown step " + excerpt(verb));
     }
   }
   return atoms;
@@ -298,7 +301,7 @@ std::unique_ptr<Backend> make_headless_backend(const std::string& script, const 
 
 std::string read_script_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::invalid_argument("cannot read script " + escape_control_bytes(path));
+  if (!in) throw Refused("cannot read script " + path);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();

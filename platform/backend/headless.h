@@ -20,9 +20,11 @@
 //                              file name there or in a folder below it, made as needed)
 //
 // Numbers are whole decimal numbers. The script is checked whole before the program
-// starts: an unknown step, a word a step does not read, a number of another form and a
-// shot name outside the shots directory are refused. A shot that cannot be written ends
-// the run with ShotNotWritten (exit code 121).
+// starts: an unknown step, a word a step does not read, a number of another form, a
+// shot name outside the shots directory and a NUL byte anywhere are refused (the line
+// quoted as an excerpt). A shot that cannot be written, or would land on a file the
+// machine reads or writes otherwise (save_shot), ends the run with OwnFileNotWritten
+// (exit code 121).
 //
 // A step is taken at a keyboard poll when the program has polled twice (keyboard or
 // mouse) since the last one, that is, when it waits for input; the parts of a click or
@@ -41,10 +43,10 @@
 
 namespace platform {
 
-// A bad step throws std::invalid_argument naming its line.
+// A bad step throws Refused (machine.h) naming its line.
 std::unique_ptr<Backend> make_headless_backend(const std::string& script, const std::string& shots_dir);
 
-// The text of a script file; throws std::invalid_argument when it cannot be read.
+// The text of a script file; throws Refused when it cannot be read.
 std::string read_script_file(const std::string& path);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "platform/backend/png.h"
@@ -14,11 +15,13 @@
 #include "platform/runtime/errors.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"
+#include "platform/machine/machine.h"
 #include "platform/machine/program.h"
 #include "platform/machine/record.h"
 #include "platform/vga/screen.h"
 #include "platform/bios/sound.h"
 #include "platform/runtime/strings.h"
+#include "platform/testing/images.h"
 #include "platform/testing/session.h"
 
 namespace platform {
@@ -176,7 +179,7 @@ TEST(Script, RunningOutWhileWaitingEndsTheRun) {
 }
 
 // A script is checked whole before the program starts: every form the parser does not
-// read is refused with its line, as it stands in the script, control bytes escaped.
+// read is refused with its line, as it stands in the script (escaped where it is written).
 TEST(Script, EveryFormItDoesNotReadIsRefusedNamingItsLine) {
   const struct {
     std::string script;
@@ -212,8 +215,16 @@ TEST(Script, EveryFormItDoesNotReadIsRefusedNamingItsLine) {
        "script line 1: a shot's name is a file name inside the shots folder, not sub/../../x: shot sub/../../x"},
       {"shot sub/\n", "script line 1: a shot's name is a file name inside the shots folder, not sub/: shot sub/"},
       {"shot .\n", "script line 1: a shot's name is a file name inside the shots folder, not .: shot ."},
-      {"key a\x1b[2Jb\n", "script line 1: unknown key a\\x1b[2Jb: key a\\x1b[2Jb"},
-      {std::string("key a\0b\x07\n", 9), "script line 1: unknown key a\\x00b\\x07: key a\\x00b\\x07"},
+      {"key a\x1b[2Jb\n", "script line 1: unknown key a\x1b[2Jb: key a\x1b[2Jb"},
+      // No key types a NUL and no file name holds one.
+      {std::string("key a\0b\n", 8), std::string("script line 1: holds a NUL byte: key a\0b", 40)},
+      {std::string("type ab\0cd\n", 11), std::string("script line 1: holds a NUL byte: type ab\0cd", 43)},
+      {std::string("shot a\0b\n", 9), std::string("script line 1: holds a NUL byte: shot a\0b", 41)},
+      {std::string("# a\0b\n", 6), std::string("script line 1: holds a NUL byte: # a\0b", 38)},
+      // A long line is quoted by its start and its end.
+      {"fly" + std::string(100000, 'x') + "!\n",
+       "script line 1: unknown step fly" + std::string(77, 'x') + "[... 100004 bytes ...]" + std::string(29, 'x') +
+           "!: fly" + std::string(77, 'x') + "[... 100004 bytes ...]" + std::string(29, 'x') + "!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -221,7 +232,7 @@ TEST(Script, EveryFormItDoesNotReadIsRefusedNamingItsLine) {
       make_headless_backend(c.script, ".");
       ADD_FAILURE() << "taken";
     } catch (const std::invalid_argument& e) {
-      EXPECT_EQ(e.what(), c.message);
+      EXPECT_EQ(refusal_line(e), c.message);
     }
   }
 }
@@ -256,22 +267,106 @@ TEST(Script, ShotWritesTheScreenAsPng) {
 }
 
 // A shot whose file cannot be made (a file stands where its folder would be, a folder
-// where the picture would be) or whose bytes do not all fit (a full disk) ends the run.
+// where the picture would be), that a link would lead out of the shots folder, or whose
+// bytes do not all fit (a full disk) ends the run with one line saying why; nothing is
+// written outside the folder, and a picture not written whole is not left behind.
 TEST(Script, AShotThatCannotBeWrittenEndsTheRun) {
   const fs::path dir = temp_dir("shot-fails");
+  const fs::path outside = temp_dir("shot-outside");
   std::ofstream(dir / "taken") << "a file";
   fs::create_directory(dir / "folder.png");
   fs::create_symlink("/dev/full", dir / "full.png");
-  for (const std::string name : {"taken/picture", "folder", "full"}) {
-    SCOPED_TRACE(name);
-    testing::Session session("shot " + name + "\nkey Esc\n", {{"shots", dir.string()}});
+  fs::create_symlink(outside, dir / "outlink");
+  fs::create_symlink(outside / "evil.png", dir / "evil.png");
+  const struct {
+    std::string name;
+    std::string why;
+  } cases[] = {
+      {"taken/picture", "cannot be written (Not a directory)"},
+      {"folder", "cannot be written (Is a directory)"},
+      {"full", "cannot be written (a link leads out of the shots folder)"},
+      {"outlink/evil", "cannot be written (a link leads out of the shots folder)"},
+      {"outlink/sub/evil", "cannot be written (a link leads out of the shots folder)"},
+      {"evil", "cannot be written (a link leads out of the shots folder)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Session session("shot " + c.name + "\nkey Esc\n", {{"shots", dir.string()}});
     try {
       poll_until_key();
       ADD_FAILURE() << "the run went on";
-    } catch (const ShotNotWritten& shot) {
-      EXPECT_EQ(shot.path, (dir / (name + ".png")).string());
+    } catch (const OwnFileNotWritten& shot) {
+      EXPECT_EQ(shot.line, "shot " + (dir / (c.name + ".png")).string() + ": " + c.why);
     }
   }
+  EXPECT_TRUE(fs::is_empty(outside));
+  fs::remove_all(dir);
+  fs::remove_all(outside);
+}
+
+// What a shot lands on is judged when it is taken: a drive's image or the log linked in
+// under the shot's name after the script was read is refused, and stays as it was.
+TEST(Script, AShotOntoTheMachinesOwnFileIsRefusedWhenTaken) {
+  const fs::path dir = temp_dir("shot-own");
+  fs::create_directory(dir / "shots");
+  testing::make_floppy((dir / "a.img").string());
+  const std::string image = testing::read_file((dir / "a.img").string());
+  const struct {
+    const char* name;
+    fs::path target;
+    std::string named;
+  } cases[] = {
+      {"disk", dir / "a.img", "--drive A=" + (dir / "a.img").string()},
+      {"log", dir / "run.log", "--log " + (dir / "run.log").string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Session session(std::string("shot ") + c.name + "\nkey Esc\n",
+                             {{"shots", (dir / "shots").string()},
+                              {"drive", "A=" + (dir / "a.img").string()},
+                              {"log", (dir / "run.log").string()}});
+    fs::create_hard_link(c.target, dir / "shots" / (std::string(c.name) + ".png"));
+    try {
+      poll_until_key();
+      ADD_FAILURE() << "the run went on";
+    } catch (const OwnFileNotWritten& shot) {
+      EXPECT_EQ(shot.line, "shot " + (dir / "shots" / c.name).string() + ".png: is the same file as " + c.named +
+                               " (on the command line)");
+    }
+  }
+  EXPECT_EQ(testing::read_file((dir / "a.img").string()), image);
+  EXPECT_EQ(testing::read_file((dir / "run.log").string()).find("PNG"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+// A shot on a full disk ends the run with the one line (libpng adds none) and leaves no
+// picture cut short behind. The shots folder itself may be a link: the user named it.
+TEST(Script, AShotThatDoesNotFitIsRemoved) {
+  testing::SmallFileSystem small(64);
+  if (!small.mounted()) GTEST_SKIP() << small.why_not();
+  small.fill("filler");
+  const fs::path dir = temp_dir("shot-full");
+  fs::create_symlink(small.path(), dir / "shots");
+  testing::Session session("shot picture\nkey Esc\n", {{"shots", (dir / "shots").string()}});
+  // A screen that does not compress to less than what the file buffer holds: the disk
+  // is found full while libpng writes, not only at the last flush.
+  set_video_mode(kModeGraphics);
+  std::minstd_rand noise;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      set_first_color(static_cast<int>(noise() % 16));
+      draw_pixel(x, y);
+    }
+  ::testing::internal::CaptureStderr();
+  try {
+    poll_until_key();
+    ADD_FAILURE() << "the run went on";
+  } catch (const OwnFileNotWritten& shot) {
+    EXPECT_EQ(shot.line,
+              "shot " + (dir / "shots/picture.png").string() + ": cannot be written (No space left on device)");
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(fs::exists(small.file("picture.png")));
   fs::remove_all(dir);
 }
 
@@ -348,14 +443,62 @@ TEST(ProgramEntry, APictureThatCannotBeWrittenFailsTheRun) {
                   }
                   went_on = true;
                 }),
-            kShotNotWrittenExitCode);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tarnwel: shot " + (dir / "taken/x.png").string() + ": cannot be written\n");
+            kOwnFileNotWrittenExitCode);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "tarnwel: shot " + (dir / "taken/x.png").string() + ": cannot be written (Not a directory)\n");
   EXPECT_FALSE(went_on);
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(run({"--headless", "--final-shot", "/dev/full"}, [] {}), kShotNotWrittenExitCode);
+  EXPECT_EQ(run({"--headless", "--final-shot", "/dev/full"}, [] {}), kOwnFileNotWrittenExitCode);
   EXPECT_EQ(run({"--headless", "--final-shot", "/dev/full"}, [] { end_program(7); }), 7);
-  const std::string line = "tarnwel: --final-shot /dev/full: cannot be written\n";
+  const std::string line = "tarnwel: --final-shot /dev/full: cannot be written (No space left on device)\n";
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), line + line);
+  fs::remove_all(dir);
+}
+
+// A final shot on a full disk is not left behind cut short.
+TEST(ProgramEntry, AFinalShotThatDoesNotFitIsRemoved) {
+  testing::SmallFileSystem small(64);
+  if (!small.mounted()) GTEST_SKIP() << small.why_not();
+  small.fill("filler");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"--headless", "--final-shot", small.file("final.png")}, [] {}), kOwnFileNotWrittenExitCode);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "tarnwel: --final-shot " + small.file("final.png") + ": cannot be written (No space left on device)\n");
+  EXPECT_FALSE(fs::exists(small.file("final.png")));
+}
+
+// A log that cannot be written (here every write finds the disk full) ends the run with
+// one line at the program's next wait for input, or, when it waits no more, at its end;
+// an earlier end's own exit code stays.
+TEST(ProgramEntry, ALogThatCannotBeWrittenFailsTheRun) {
+  const std::string line = "tarnwel: --log /dev/full: cannot be written (No space left on device)\n";
+  static bool went_on;
+  const struct {
+    const char* name;
+    void (*body)();
+    int code;
+  } cases[] = {
+      {"waits after the record",
+       [] {
+         bell();
+         while (!read_key_word()) {
+         }
+         went_on = true;
+       },
+       kOwnFileNotWrittenExitCode},
+      {"ends after the record", [] { bell(); }, kOwnFileNotWrittenExitCode},
+      {"ends with a code of its own", [] { bell(); end_program(7); }, 7},
+  };
+  const fs::path dir = temp_dir("entry-log");
+  std::ofstream(dir / "run.script") << "key a\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    went_on = false;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--script", (dir / "run.script").string(), "--log", "/dev/full"}, c.body), c.code);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), line);
+    EXPECT_FALSE(went_on);
+  }
   fs::remove_all(dir);
 }
 

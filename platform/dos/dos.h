@@ -75,6 +75,10 @@ bool same_file(std::string_view a, std::string_view b);
 // TRUE when the name reaches, under any name or drive letter, the host file that holds the
 // image of drive `drive` (a drive number; 0 = the current drive).
 bool is_image_of_drive(std::string_view name, int drive);
+// TRUE when the name reaches, under any name or drive letter, a host file that the machine
+// itself reads or writes, other than a drive's image: a machine file, the script, the log,
+// the printer file or the final shot.
+bool is_machine_file(std::string_view name);
 int delete_file(std::string_view name);
 int rename_file(std::string_view from, std::string_view to);
 int make_directory(std::string_view name);

@@ -206,7 +206,8 @@ const OptionRule kDosRules[] = {
      [](const std::string& v) { read_drive_option(v); },
      [](const std::string& v, const std::string& folder) {
        return v.size() > 2 && v[1] == '=' ? v.substr(0, 2) + path_in_folder(v.substr(2), folder) : v;
-     }},
+     },
+     FileUse::kDisk, [](const std::string& v) { return v.size() > 2 ? v.substr(2) : std::string(); }},
     {"readonly", "LETTERS", "these drives are write-protected (readonly AC)", &check_read_only_letters},
     {"current", "L:\\DIR", "drive L's current folder; the last one given names the current drive (default: C:)",
      [](const std::string& v) { current_option_drive(v); }},
@@ -214,7 +215,8 @@ const OptionRule kDosRules[] = {
      [](const std::string& v) {
        if (v != "none") check_output_file("printer", v);
      },
-     [](const std::string& v, const std::string& folder) { return v == "none" ? v : path_in_folder(v, folder); }},
+     [](const std::string& v, const std::string& folder) { return v == "none" ? v : path_in_folder(v, folder); },
+     FileUse::kWritten, [](const std::string& v) { return v == "none" ? std::string() : v; }},
     {"host-free", "BYTES", "the free space that host-folder drives report (default: the host's)",
      [](const std::string& v) { host_free_option(v); }},
     {"disk-fault", "L=AH,AL[,read|write][,FIRST-LAST]",

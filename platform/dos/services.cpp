@@ -5,6 +5,7 @@
 
 #include "platform/bios/clock.h"
 #include "platform/machine/closing.h"
+#include "platform/machine/machine.h"
 #include "state.h"
 #include "platform/runtime/texts.h"
 
@@ -141,6 +142,14 @@ bool is_image_of_drive(std::string_view name, int drive) {
   FileIdentity file;
   return image && identify(name, file) && file.kind == FileIdentity::Kind::kHostFile &&
          image->is(file.device, file.inode);
+}
+
+bool is_machine_file(std::string_view name) {
+  FileIdentity file;
+  if (!identify(name, file) || file.kind != FileIdentity::Kind::kHostFile) return false;
+  std::vector<OwnFile> own = own_files(machine_options());
+  std::erase_if(own, [](const OwnFile& f) { return f.use == FileUse::kDisk; });
+  return own_file_of(own, file.device, file.inode) != nullptr;
 }
 
 int delete_file(std::string_view name) {

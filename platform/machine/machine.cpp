@@ -1,9 +1,12 @@
 #include "platform/machine/machine.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <stdexcept>
 
 #include "platform/backend/backend.h"
@@ -74,8 +77,12 @@ void start_machine(const MachineOptions& options, std::unique_ptr<Backend> backe
   m.pointer_shape = 0;
   m.pointer_visible = true;
   m.records.clear();
-  m.log = std::ofstream();
-  if (options.has("log")) m.log.open(options.get("log"), std::ios::app);
+  m.log_failure.clear();
+  m.log_failure_told = false;
+  if (options.has("log")) {
+    m.log.reset(::open(options.get("log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    if (!m.log) m.log_failure = std::strerror(errno);
+  }
   reset_screen_state();
   clear_interrupt_handlers();
   m.running = true;
@@ -89,7 +96,7 @@ void stop_machine() {
   for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
   if (m.backend) m.backend->speaker(0);
   m.backend.reset();
-  m.log.close();
+  if (m.log.reset() != 0 && m.log_failure.empty()) m.log_failure = std::strerror(errno);
   clear_interrupt_handlers();
   m.running = false;
 }
@@ -98,8 +105,16 @@ bool machine_running() { return machine().running; }
 
 const std::string& display_lost() { return machine().input.display_lost; }
 
+std::string untold_log_failure() {
+  auto& m = machine();
+  if (m.log_failure.empty() || m.log_failure_told) return {};
+  m.log_failure_told = true;
+  return "--log " + m.options.get("log") + ": cannot be written (" + m.log_failure + ")";
+}
+
 void end_if_display_lost() {
   auto& m = machine();
+  if (std::string line = untold_log_failure(); !line.empty()) throw OwnFileNotWritten{std::move(line)};
   if (m.input.display_lost.empty()) return;
   const double now = m.backend->elapsed_ticks();
   if (m.display_lost_at < 0) m.display_lost_at = now;

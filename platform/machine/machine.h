@@ -14,13 +14,18 @@
 // machine file that names an undeclared option, gives a flag a value, leaves out a value,
 // gives one of the wrong form or range, or fails a check of the options taken together
 // (declare_options_check) is refused as a whole before anything starts, with one line
-// naming the option.
+// naming the option. So is a file that the machine writes itself (the log, the printer
+// file, the final shot) where it would land on a file the machine reads (a machine file,
+// the script, a drive's image) or on another file it writes: the line names both.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +35,14 @@
 namespace platform {
 
 class Backend;
+
+// What the machine itself does with the host file that an option names.
+enum class FileUse {
+  kNone,     // the option names no such file
+  kRead,     // the machine reads it: a machine file, the script
+  kDisk,     // the image behind a drive
+  kWritten,  // the machine writes it itself: the log, the printer file, the final shot
+};
 
 // What an option takes, what it is for, and the check of its value.
 struct OptionRule {
@@ -45,6 +58,11 @@ struct OptionRule {
   // For a value that holds a host path: the value with a relative path taken from
   // `folder` (the folder of the machine file that gives it). Null: the value holds no path.
   std::string (*in_folder)(const std::string& value, const std::string& folder) = nullptr;
+  // What the machine does with the host file the value names (after in_folder).
+  FileUse use = FileUse::kNone;
+  // For an option with a use: the host file in a value, "" for none ("printer none").
+  // Null: the whole value is the file.
+  std::string (*file)(const std::string& value) = nullptr;
 };
 
 // A relative path taken from folder (an absolute one, or any path when folder is empty,
@@ -104,16 +122,65 @@ class MachineOptions {
 // meaning, as "--help" shows them.
 void write_options_help(std::ostream& out, std::string_view program);
 
-// The failure of an option: std::invalid_argument with the one line
-// "--NAME VALUE: WHAT" (without the value when it is empty), its control bytes escaped.
+// What the user gave (an option, a script line) refused with one line. The line holds
+// the user's text as it is, also a NUL byte (where what() would end it): it is escaped
+// once, where it is written (tell).
+class Refused : public std::invalid_argument {
+ public:
+  explicit Refused(std::string line) : std::invalid_argument(line), line_(std::move(line)) {}
+  const std::string& line() const { return line_; }
+
+ private:
+  std::string line_;
+};
+// The line of a refusal: a Refused's whole line, what() of any other.
+std::string refusal_line(const std::invalid_argument& refusal);
+
+// The failure of an option: Refused with the one line "--NAME VALUE: WHAT" (without the
+// value when it is empty; a long value as its excerpt).
 [[noreturn]] void bad_option(std::string_view name, std::string_view value, std::string_view what);
 
 // Text from a user's file or command line made safe for one line on a terminal: every
 // control byte (below 0x20, and 0x7F) written as "\x" and two hex digits ("\x1b"), so
 // that an ESC, a BEL or a line end in it cannot reach the terminal and a NUL cannot cut
-// the line short. Text without control bytes stays as it is, so escaping twice changes
-// nothing.
+// the line short. The lines that end a run carry the user's text as it is and are
+// escaped once, where they are written (tell).
 std::string escape_control_bytes(std::string_view text);
+
+// Writes "tarnwel: " and `line` on standard error as one line, its control bytes escaped.
+void tell(std::string_view line);
+
+// The user's text as a line quotes it: whole up to kExcerptLimit bytes; a longer one as
+// its start and its end with "[... N bytes ...]" between them (N the whole length), so
+// that a stray 100 KB line does not become a 100 KB message.
+std::string excerpt(std::string_view text);
+inline constexpr size_t kExcerptLimit = 120;
+
+// A host file that the machine itself reads or writes, the option that names it and
+// what the machine does with it.
+struct OwnFile {
+  GivenOption option;
+  std::string path;
+  FileUse use = FileUse::kNone;
+};
+
+// The files the options name with a use: every machine file read (nested ones too), every
+// drive's image and every script given, and the log, the printer file and the final shot
+// that the machine writes (the last of each given). Nothing is opened.
+std::vector<OwnFile> own_files(const MachineOptions& options);
+
+// Whether something written at `path` lands on `file`: the same regular file (device and
+// inode, under any name or link), or the same path where neither is there yet. A FIFO or
+// a device is shared by whoever writes it: never.
+bool lands_on(const std::string& path, const std::string& file);
+// The first file of `files` that something written at `path` lands on; null when none.
+const OwnFile* own_file_at(const std::vector<OwnFile>& files, const std::string& path);
+// The file of `files` that is the regular file with this device and inode; null when none.
+const OwnFile* own_file_of(const std::vector<OwnFile>& files, uint64_t device, uint64_t inode);
+
+// An own file as a line names it: the option as given and where it was given
+// ("--drive A=a.img (on the command line)", "--machine inner.machine (outer.machine line 2)").
+std::string own_file_name(const OwnFile& file);
 
 // A whole decimal number within [low, high] (with kilobytes, a "K" suffix multiplies it
 // by 1024); anything else is bad_option(name, text, "wants " + wants).
@@ -141,6 +208,10 @@ void stop_machine();
 bool machine_running();
 
 const MachineOptions& machine_options();
+// The line a run ends with when its log could not be written ("--log FILE: cannot be
+// written (why)"): once, the first time it is asked for after the failure; "" otherwise
+// (also after stop_machine, until the next start).
+std::string untold_log_failure();
 // Why the window's display was lost, or "" while it is there (always "" headless).
 const std::string& display_lost();
 Backend& backend();

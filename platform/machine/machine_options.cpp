@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -25,22 +26,22 @@ constexpr size_t kMaxMachineNesting = 4;
 constexpr long long kMaxScale = 8;
 
 // A failure already placed in a machine file: passed on as it is by the files around it.
-class PlacedOptionError : public std::invalid_argument {
+class PlacedOptionError : public Refused {
  public:
-  using std::invalid_argument::invalid_argument;
+  using Refused::Refused;
 };
 
 const OptionRule kMachineRules[] = {
     {"help", nullptr, "print these options and end (also -h)"},
     {"machine", "FILE", "read options from a machine file; relative paths in it are taken from its folder",
-     [](const std::string& v) { check_input_file("machine", v); }, &path_in_folder},
+     [](const std::string& v) { check_input_file("machine", v); }, &path_in_folder, FileUse::kRead},
     {"headless", nullptr, "run without a window"},
     {"script", "FILE", "run headless with input from a script of keys and mouse steps",
-     [](const std::string& v) { check_input_file("script", v); }, &path_in_folder},
+     [](const std::string& v) { check_input_file("script", v); }, &path_in_folder, FileUse::kRead},
     {"shots", "DIR", "where a script's screenshots go (default: the working folder)",
      [](const std::string& v) { check_output_folder("shots", v); }, &path_in_folder},
     {"log", "FILE", "append every bell, tone, alert, menu choice and error to FILE",
-     [](const std::string& v) { check_output_file("log", v); }, &path_in_folder},
+     [](const std::string& v) { check_output_file("log", v); }, &path_in_folder, FileUse::kWritten},
     {"date", "YYYY-MM-DD", "the machine's date at start, 1980 to 2099 (default: today; headless 2024-12-10)",
      [](const std::string& v) {
        DateTime t;
@@ -103,10 +104,32 @@ std::vector<OptionsCheck>& whole_checks() {
   return checks;
 }
 
+// "--NAME VALUE: WHAT", without the value when it is empty.
+std::string option_failure(std::string_view name, std::string_view value, std::string_view what) {
+  std::string line = "--" + excerpt(name);
+  if (!value.empty()) line += " " + excerpt(value);
+  return line + ": " + std::string(what);
+}
+
 // Where an option was given, as its failure names it: "FILE line N: ", or nothing for the
 // command line.
 std::string origin_of(const std::string& file, int line) {
-  return file.empty() ? std::string() : escape_control_bytes(file) + " line " + std::to_string(line) + ": ";
+  return file.empty() ? std::string() : file + " line " + std::to_string(line) + ": ";
+}
+
+// Refuses a file that the machine writes itself where it would land on a file that it
+// reads or on another one it writes (of two outputs, the later one is refused).
+void refuse_clashing_outputs(const MachineOptions& options) {
+  const std::vector<OwnFile> files = own_files(options);
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (files[i].use != FileUse::kWritten) continue;
+    for (size_t j = 0; j < files.size(); ++j) {
+      if (j == i || (j > i && files[j].use == FileUse::kWritten) || !lands_on(files[i].path, files[j].path)) continue;
+      const GivenOption& given = files[i].option;
+      const std::string what = "is the same file as " + own_file_name(files[j]);
+      throw PlacedOptionError(origin_of(given.file, given.line) + option_failure(given.name, given.value, what));
+    }
+  }
 }
 
 class OptionReader {
@@ -130,10 +153,8 @@ class OptionReader {
     const std::string value =
         rule->in_folder && !file.empty() ? rule->in_folder(*given, fs::path(file).parent_path().string()) : *given;
     if (rule->check) rule->check(value);
-    if (name == "machine")
-      read_file(value);
-    else
-      options_.add(name, value, file, line);
+    options_.add(name, value, file, line);
+    if (name == "machine") read_file(value);
   }
 
  private:
@@ -159,7 +180,7 @@ class OptionReader {
       } catch (const PlacedOptionError&) {
         throw;
       } catch (const std::invalid_argument& e) {
-        throw PlacedOptionError(origin_of(path, number) + e.what());
+        throw PlacedOptionError(origin_of(path, number) + refusal_line(e));
       }
     }
     chain_.pop_back();
@@ -242,9 +263,7 @@ std::string path_in_folder(const std::string& path, const std::string& folder) {
 }
 
 void bad_option(std::string_view name, std::string_view value, std::string_view what) {
-  std::string line = "--" + std::string(name);
-  if (!value.empty()) line += " " + std::string(value);
-  throw std::invalid_argument(escape_control_bytes(line + ": " + std::string(what)));
+  throw Refused(option_failure(name, value, what));
 }
 
 std::string escape_control_bytes(std::string_view text) {
@@ -261,6 +280,29 @@ std::string escape_control_bytes(std::string_view text) {
     out += kHex[byte & 0xF];
   }
   return out;
+}
+
+std::string refusal_line(const std::invalid_argument& refusal) {
+  const auto* refused = dynamic_cast<const Refused*>(&refusal);
+  return refused ? refused->line() : refusal.what();
+}
+
+void tell(std::string_view line) {
+  std::cerr << "tarnwel: " << escape_control_bytes(line) << std::endl;
+}
+
+std::string excerpt(std::string_view text) {
+  if (text.size() <= kExcerptLimit) return std::string(text);
+  constexpr size_t kStart = kExcerptLimit * 2 / 3;
+  constexpr size_t kEnd = kExcerptLimit / 4;
+  // Cut between characters: never inside a UTF-8 sequence (its bytes 0x80 to 0xBF follow its first).
+  const auto follows = [&](size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; };
+  size_t start = kStart;
+  while (start > 0 && follows(start)) --start;
+  size_t end = text.size() - kEnd;
+  while (end < text.size() && follows(end)) ++end;
+  return std::string(text.substr(0, start)) + "[... " + std::to_string(text.size()) + " bytes ...]" +
+         std::string(text.substr(end));
 }
 
 long long option_number(std::string_view name, const std::string& text, long long low, long long high,
@@ -339,10 +381,11 @@ MachineOptions MachineOptions::parse(int argc, const char* const* argv) {
   }
   OptionReader reader(options);
   for (const Argument& a : arguments) {
-    if (a.stray) throw std::invalid_argument(escape_control_bytes(a.name) + ": not an option (--name value)");
+    if (a.stray) throw Refused(excerpt(a.name) + ": not an option (--name value)");
     reader.take(a.name, a.value);
   }
   for (OptionsCheck check : whole_checks()) check(options);
+  refuse_clashing_outputs(options);
   return options;
 }
 
@@ -375,7 +418,7 @@ void MachineOptions::each(const std::string& name, const std::function<void(cons
     } catch (const PlacedOptionError&) {
       throw;
     } catch (const std::invalid_argument& e) {
-      throw PlacedOptionError(origin_of(v.file, v.line) + e.what());
+      throw PlacedOptionError(origin_of(v.file, v.line) + refusal_line(e));
     }
   }
 }

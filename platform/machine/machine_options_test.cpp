@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -61,6 +62,11 @@ class CommandLines : public ::testing::Test {
     write_file(file("nul.machine"), std::string("headless\0x\n", 11));
     write_file(file("nulpath.machine"), std::string("log run\0.log\n", 13));
     write_file(file("bad.script"), "wait 1\nwait 1e9\n");
+    write_file(file("esc.script"), "key a\x1b[2Jb\n");
+    write_file(file("nul.script"), std::string("type ab\0cd\n", 11));
+    // A bad line of 100 KB is quoted by its start and its end.
+    write_file(file("long.script"), "key " + std::string(100000, 'y') + "\n");
+    write_file(file("long.machine"), "date 2" + std::string(100000, '0') + "\n");
   }
   static void TearDownTestSuite() { folder_.reset(); }
 
@@ -138,6 +144,14 @@ TEST_F(CommandLines, EachFaultEndsWithCode2AndOneLineNamingTheOption) {
       {"--machine nulpath.machine", "nulpath.machine line 1: --log run\\x00.log", ": holds a NUL byte"},
       {"'\x1b[31m'", "\\x1b[31m", ": not an option (--name value)"},
       {"--script bad.script", "script line 2: not a whole decimal number: 1e9", ": wait 1e9"},
+      {"--script esc.script", "script line 1: unknown key a\\x1b[2Jb", ": key a\\x1b[2Jb"},
+      {"--script nul.script", "script line 1: holds a NUL byte", ": type ab\\x00cd"},
+      {"--script long.script",
+       "script line 1: unknown key " + std::string(80, 'y') + "[... 100000 bytes ...]" + std::string(30, 'y'),
+       ": key " + std::string(76, 'y') + "[... 100004 bytes ...]" + std::string(30, 'y')},
+      {"--machine long.machine",
+       "long.machine line 1: --date 2" + std::string(79, '0') + "[... 100001 bytes ...]" + std::string(30, '0'),
+       ": wants a date YYYY-MM-DD from 1980-01-01 to 2099-12-31"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -145,6 +159,7 @@ TEST_F(CommandLines, EachFaultEndsWithCode2AndOneLineNamingTheOption) {
     EXPECT_EQ(result.status, 2);
     const std::string& out = result.output;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_LT(out.size(), 600u);
     EXPECT_TRUE(out.starts_with("tarnwel: " + c.starts + ":") || out.starts_with("tarnwel: " + c.starts + " "))
         << out;
     EXPECT_TRUE(out.ends_with(c.ends + "\n")) << out;
@@ -209,6 +224,79 @@ TEST_F(CommandLines, PrinterOfAMachineFileIsInAFolderBesideIt) {
   }
 }
 
+// The files the machine writes itself (the final shot, the log, the printer file, a
+// script's shots) never land on a file it reads (a drive's image, a machine file, also a
+// nested one, the script) or on one another, under any name: the options are refused
+// with exit code 2 and a shot step with 121, with one line naming both; nothing changes.
+TEST(OwnOutputs, NeverLandOnTheMachinesFilesOrOnEachOther) {
+  const testing::TempFolder folder;
+  const auto file = [&](const std::string& name) { return folder.file(name); };
+  testing::make_floppy(file("a.img"));
+  ::symlink("a.img", file("link.img").c_str());
+  ::mkdir(file("shots").c_str(), 0755);
+  ::link(file("a.img").c_str(), file("shots/disk.png").c_str());
+  write_file(file("inner.machine"), "no-mouse\n");
+  write_file(file("outer.machine"), "machine inner.machine\n");
+  write_file(file("log.machine"), "log a.img\n");
+  write_file(file("run.script"), "key Esc\n");
+  write_file(file("shots/m.png"), "no-mouse\n");
+  for (const char* name : {"disk", "m", "s", "l", "p", "f"})
+    write_file(file("shot-" + std::string(name) + ".script"), std::string("shot ") + name + "\nkey Esc\n");
+  write_file(file("shots/s.png"), "shot s\nkey Esc\n");
+  write_file(file("shots/l.png"), "");
+  const std::vector<std::string> kept = {"a.img", "inner.machine", "outer.machine", "run.script", "shots/m.png",
+                                         "shots/s.png"};
+  std::vector<std::string> before;
+  for (const std::string& name : kept) before.push_back(testing::read_file(file(name)));
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string line;  // after "tarnwel: "
+  };
+  const std::string shots = "--shots shots --script shot-";
+  const Case cases[] = {
+      {"--script run.script --final-shot a.img --drive A=a.img", 2,
+       "--final-shot a.img: is the same file as --drive A=a.img (on the command line)"},
+      {"--script run.script --log a.img --drive A=a.img", 2,
+       "--log a.img: is the same file as --drive A=a.img (on the command line)"},
+      {"--script run.script --drive A=a.img --printer link.img", 2,
+       "--printer link.img: is the same file as --drive A=a.img (on the command line)"},
+      {"--drive A=a.img --machine log.machine --script run.script", 2,
+       "log.machine line 1: --log a.img: is the same file as --drive A=a.img (on the command line)"},
+      {"--script run.script --machine outer.machine --log outer.machine", 2,
+       "--log outer.machine: is the same file as --machine outer.machine (on the command line)"},
+      {"--script run.script --machine outer.machine --printer inner.machine", 2,
+       "--printer inner.machine: is the same file as --machine inner.machine (outer.machine line 1)"},
+      {"--script run.script --final-shot run.script", 2,
+       "--final-shot run.script: is the same file as --script run.script (on the command line)"},
+      {"--script run.script --log new.txt --printer ./new.txt", 2,
+       "--printer ./new.txt: is the same file as --log new.txt (on the command line)"},
+      {"--script run.script --final-shot new.txt --log new.txt", 2,
+       "--log new.txt: is the same file as --final-shot new.txt (on the command line)"},
+      {shots + "disk.script --drive A=a.img", 121,
+       "shot shots/disk.png: is the same file as --drive A=a.img (on the command line)"},
+      {shots + "m.script --machine shots/m.png", 121,
+       "shot shots/m.png: is the same file as --machine shots/m.png (on the command line)"},
+      {"--shots shots --script shots/s.png", 121,
+       "shot shots/s.png: is the same file as --script shots/s.png (on the command line)"},
+      {shots + "l.script --log shots/l.png", 121,
+       "shot shots/l.png: is the same file as --log shots/l.png (on the command line)"},
+      {shots + "p.script --printer shots/p.png", 121,
+       "shot shots/p.png: is the same file as --printer shots/p.png (on the command line)"},
+      {shots + "f.script --final-shot shots/f.png", 121,
+       "shot shots/f.png: is the same file as --final-shot shots/f.png (on the command line)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const auto result = run_command("cd " + quote(folder.path()) + " && timeout 20 " +
+                                    quote(std::string(TARNWEL_BINARY_DIR) + "/bin/drive-info") + " " + c.arguments);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.output, "tarnwel: " + c.line + "\n");
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(testing::read_file(file(kept[i])), before[i]) << kept[i];
+    for (const char* made : {"new.txt", "shots/p.png"}) EXPECT_FALSE(std::filesystem::exists(file(made)));
+  }
+}
+
 // "--help" and "-h" list every declared option, with its value's form, from every layer,
 // and end the program with 0 whatever else the command line holds; without a display
 // nothing tries to open a window. A bad option there gets its own line, not a failed window.
@@ -241,6 +329,26 @@ TEST_F(CommandLines, WindowFailureLineEscapesControlBytes) {
   EXPECT_TRUE(result.output.starts_with("tarnwel: no window can be opened (")) << result.output;
   EXPECT_NE(result.output.find("x\\x1b[2Jy"), std::string::npos) << result.output;
   EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << result.output;
+}
+
+// A window library that is no regular file (a FIFO, which would keep the loader waiting
+// for a writer; a folder) is refused before it is opened, with the one line and exit code 2.
+TEST_F(CommandLines, WindowLibraryThatIsNoRegularFileIsRefused) {
+  const testing::TempFolder copy;
+  ::mkdir(copy.file("bin").c_str(), 0755);
+  ::mkdir(copy.file("lib").c_str(), 0755);
+  const std::string program = copy.file("bin/drive-info");
+  std::filesystem::copy_file(std::string(TARNWEL_BINARY_DIR) + "/bin/drive-info", program);
+  const std::string library = copy.file("lib/tarnwel-sdl.so");
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "folder");
+    std::filesystem::remove_all(library);
+    fifo ? ::mkfifo(library.c_str(), 0644) : ::mkdir(library.c_str(), 0755);
+    const auto result = run_command("env SDL_VIDEODRIVER=dummy timeout 20 " + quote(program));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.output, "tarnwel: no window can be opened (" + library +
+                                 ": not a regular file); run headless with --script FILE\n");
+  }
 }
 
 // --help shows every declared option, each once, with the form of its value and its

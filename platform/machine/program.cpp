@@ -62,9 +62,9 @@ int run_body(void (*body)(), bool window) {
     record("exhausted");
     std::cerr << "tarnwel: the input script ran out while the program was waiting for input" << std::endl;
     return kScriptExhaustedExitCode;
-  } catch (const ShotNotWritten& shot) {
-    std::cerr << "tarnwel: shot " << escape_control_bytes(shot.path) << ": cannot be written" << std::endl;
-    return kShotNotWrittenExitCode;
+  } catch (const OwnFileNotWritten& failed) {
+    tell(failed.line);
+    return kOwnFileNotWrittenExitCode;
   } catch (const DisplayLost&) {
     return kDisplayLostExitCode;
   }
@@ -93,27 +93,29 @@ int run_program(int argc, char** argv, void (*body)()) {
     }
     chosen = choose_backend(options);
   } catch (const std::invalid_argument& e) {
-    std::cerr << "tarnwel: " << escape_control_bytes(e.what()) << std::endl;
+    tell(refusal_line(e));
     return 2;
   } catch (const std::runtime_error& e) {
-    std::cerr << "tarnwel: no window can be opened (" << escape_control_bytes(e.what())
-              << "); run headless with --script FILE" << std::endl;
+    tell(std::string("no window can be opened (") + e.what() + "); run headless with --script FILE");
     return 2;
   }
   try {
     start_machine(options, std::move(chosen));
   } catch (const std::invalid_argument& e) {
-    std::cerr << "tarnwel: " << escape_control_bytes(e.what()) << std::endl;
+    tell(refusal_line(e));
     stop_machine();
     return 2;
   }
   int code = after_display_lost(run_body(body, !headless(options)));
-  if (options.has("final-shot") && !save_screenshot(options.get("final-shot"))) {
-    std::cerr << "tarnwel: --final-shot " << escape_control_bytes(options.get("final-shot")) << ": cannot be written"
-              << std::endl;
-    if (code == 0) code = kShotNotWrittenExitCode;  // an earlier end's own code says more
-  }
+  // The machine's own files that failed at its end; an earlier end's own code says more.
+  const auto failed = [&code](const std::string& line) {
+    if (line.empty()) return;
+    tell(line);
+    if (code == 0) code = kOwnFileNotWrittenExitCode;
+  };
+  failed(save_final_shot());
   stop_machine();
+  failed(untold_log_failure());
   return code;
 }
 

@@ -15,7 +15,7 @@ void start_windows(const MachineOptions&) { reset_windows(); }
 
 const OptionRule kProgramRules[] = {
     {"final-shot", "FILE", "the screen as a PNG file when the program ends",
-     [](const std::string& v) { check_output_file("final-shot", v); }, &path_in_folder},
+     [](const std::string& v) { check_output_file("final-shot", v); }, &path_in_folder, FileUse::kWritten},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What a run showed and sounded, for tests and scripts: bells, tones, alerts, menus,
-// screenshots and other notable events, in order. A headless run can also append every
-// record to a log file, one line each: the kind, a tab, the detail.
+// screenshots and other notable events, in order. A run can also append every record to
+// a log file (--log), one line each: the kind, a tab, the detail; a log that cannot be
+// written ends the run at the program's next wait for input, or at its end.
 #pragma once
 
 #include <string>

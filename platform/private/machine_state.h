@@ -1,8 +1,8 @@
 // The machine core's own state: input, clock base, records. One per process.
 #pragma once
 
-#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/backend/backend.h"
@@ -10,6 +10,7 @@
 #include "platform/machine/closing.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/record.h"
+#include "host_fd.h"
 
 namespace platform {
 
@@ -32,14 +33,17 @@ struct MachineState {
   int pointer_shape = 0;
   bool pointer_visible = true;
   std::vector<Record> records;
-  std::ofstream log;
+  HostFd log;                     // the --log file, appended to
+  std::string log_failure;        // why the log could not be written, "" while it can
+  bool log_failure_told = false;  // the run was ended for it already
 };
 
 MachineState& machine();
 
 // Called where the program asks for input that has not come: ends the program
 // (DisplayLost) once the window's display has been lost for kDisplayLostGraceTicks, the
-// time a program has to act on the close it was given.
+// time a program has to act on the close it was given. A log that could not be written
+// ends the run there too (OwnFileNotWritten), once.
 void end_if_display_lost();
 inline constexpr double kDisplayLostGraceTicks = 9;  // half a second
 

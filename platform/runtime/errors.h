@@ -46,13 +46,15 @@ struct ScriptExhausted {};
 // The exit code a headless run ends with when its script runs out.
 inline constexpr int kScriptExhaustedExitCode = 120;
 
-// A headless script's shot could not be written: the run ends there.
-struct ShotNotWritten {
-  std::string path;
+// A file that the machine writes itself (a script's shot, the log) could not be written:
+// the run ends there; line says which file and why, for the one line the run ends with.
+struct OwnFileNotWritten {
+  std::string line;
 };
 
-// The exit code a run ends with when a picture it was asked for cannot be written.
-inline constexpr int kShotNotWrittenExitCode = 121;
+// The exit code a run ends with when a file the machine writes itself (a shot, the final
+// shot, the log) cannot be written.
+inline constexpr int kOwnFileNotWrittenExitCode = 121;
 
 // The window's display has gone away and the program, given the close, still waits for
 // input that can no longer come; why says what was lost.

@@ -23,6 +23,20 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+SmallFileSystem::SmallFileSystem(int kilobytes) {
+  const CommandResult mounted =
+      run_command("mount -t tmpfs -o size=" + std::to_string(kilobytes) + "k tmpfs " + quote(folder_.path()));
+  if (mounted.status != 0) why_not_ = "no file system of its own can be mounted: " + mounted.output;
+}
+
+SmallFileSystem::~SmallFileSystem() {
+  if (mounted()) run_command("umount " + quote(folder_.path()));
+}
+
+void SmallFileSystem::fill(const std::string& name) const {
+  run_command("cat /dev/zero > " + quote(file(name)));
+}
+
 std::string quote(const std::string& text) {
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -22,6 +22,28 @@ class TempFolder {
   std::string path_;
 };
 
+// A small file system of its own (a tmpfs of `kilobytes`) mounted on a temporary folder,
+// for tests of what happens when a disk is full; unmounted at the end. Where mounting is
+// not allowed (not root, no mount rights in a container) mounted() is FALSE and
+// why_not() says why, for the test to skip.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(int kilobytes);
+  ~SmallFileSystem();
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  bool mounted() const { return why_not_.empty(); }
+  const std::string& why_not() const { return why_not_; }
+  const std::string& path() const { return folder_.path(); }
+  std::string file(const std::string& name) const { return folder_.file(name); }
+  // Fills what is free with the file `name`, so that nothing more fits.
+  void fill(const std::string& name) const;
+
+ private:
+  TempFolder folder_;
+  std::string why_not_;
+};
+
 struct CommandResult {
   int status = -1;
   std::string output;  // standard output and standard error
