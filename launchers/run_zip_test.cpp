@@ -237,6 +237,17 @@ TEST_P(BackupRefused, LeavesTheOlderBackupAndTheDestination) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(machine.c_host_path("OUT")), {}), 2);
 }
 
+// An older backup that is the machine's own printer file is neither deleted nor moved.
+TEST_F(RunZip, BackupOverTheMachinesOwnFileIsRefused) {
+  const auto run = machine.run("run-zip", kExtractToATxt + "key Right\nkey Enter\nkey Enter\n", "run-zip/backup-over-printer",
+                               {"--printer", machine.c_host_path("OUT/A.BAK")});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.details("alert").back(), "Run ZIP v2.0||Cannot back up over|a file in use!\t_Abort\t1");
+  EXPECT_EQ(run.count("exec"), 0);
+  EXPECT_EQ(machine.c_file("OUT/A.BAK"), "older backup");
+  EXPECT_EQ(machine.c_file("OUT/A.TXT"), "extracted before");
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, BackupRefused, ::testing::ValuesIn(platform::testing::RefusingFile::kWays),
                          [](const auto& info) { return platform::testing::RefusingFile::name(info.param); });
 

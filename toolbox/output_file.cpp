@@ -69,7 +69,6 @@ bool ask(const std::string& title, const std::vector<std::string>& sources = {})
     case ReplaceBackupAbort::kBackup:
       // Deleting "the older backup" would delete the source, or a file the machine uses.
       if (is_source(backup_name(v.output_file), sources)) return refuse("Cannot back up over|the file being dumped!");
-      if (platform::is_machine_file(backup_name(v.output_file))) return refuse("Cannot back up over|a file in use!");
       return move_to_backup(v.output_file);
     case ReplaceBackupAbort::kReplace:
     case kEscAnswer:
@@ -114,6 +113,8 @@ bool move_to_backup(const std::string& file) {
   const std::string backup = backup_name(file);
   // Deleting "the older backup" of OLD.BAK would delete the file itself.
   if (same_name(backup, file)) return refuse("Cannot back up a file|onto itself!");
+  // Nor may it delete a file that the machine itself reads or writes.
+  if (platform::is_machine_file(backup)) return refuse("Cannot back up over|a file in use!");
   // The older backup is only moved aside until the file has taken its name, so that a
   // rename that is refused leaves both as they were; a failure to move it shows in the
   // rename, as a failure to delete it would.

@@ -36,8 +36,9 @@ std::string with_extension(const std::string& file, const std::string& extension
 std::string backup_name(const std::string& file);
 
 // Moves an existing file aside under its backup name, an older backup deleted once the
-// file has that name; TRUE when it was moved. A file that already has that name (OLD.BAK)
-// is refused with a stop alert and left as it is (FALSE). A failing rename is an unhandled
+// file has that name; TRUE when it was moved. A file that already has that name (OLD.BAK),
+// and an older backup that is one of the machine's own files (its log, printer file,
+// script or machine file), are refused with a stop alert and left as they are (FALSE). A failing rename is an unhandled
 // error (the negated DOS error code), and leaves the older backup as it was.
 bool move_to_backup(const std::string& file);
 
