@@ -343,6 +343,7 @@ void install_dos_layer() {
   declare_options_check(&dos::check_dos_options);
   on_machine_start(&dos::start_dos);
   on_machine_stop(&dos::stop_dos);
+  on_input_wait(&dos::sync_sector_writes);
 }
 
 void inject_disk_fault(int drive, bool read, uint8_t ah, uint8_t al, uint32_t first, uint32_t last) {
