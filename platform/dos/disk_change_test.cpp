@@ -218,6 +218,20 @@ TEST_F(DiskChange, AnImageMadeReadOnlyIsWriteProtected) {
   EXPECT_EQ(fsck_problems(a_), "");
 }
 
+// A sparse image on a host file system that is full: a write that finds no room there is a
+// write fault of the disk, for files and absolute sectors alike, never a success.
+TEST_F(DiskChange, AFullHostFileSystemUnderASparseImageIsAWriteFault) {
+  SmallFileSystem small(256);
+  if (!small.mounted()) GTEST_SKIP() << small.why_not();
+  const std::string sparse = small.file("sparse.img");
+  must_run("truncate -s 1474560 " + quote(sparse) + " && mkfs.fat -f 2 " + quote(sparse));
+  small.fill("filler");
+  Session s("", {{"drive", "A=" + sparse}});
+  EXPECT_EQ(error_of([] { write_whole("A:\\BIG.BIN", pattern_bytes(100000, 4)); }), -29);
+  std::string bytes(512, 'W');
+  EXPECT_EQ(absolute(true, 2000, bytes), 0x200Au);
+}
+
 // Another holder of the image's lock (another program of the suite): reads wait for a
 // writer only, every call at most about two seconds, and then fail as a drive that is not
 // ready.

@@ -16,8 +16,8 @@
 //   readonly LETTERS    the drives named (for example "readonly AC") are write-protected:
 //                       an image refuses sector writes with the write-protect status, and
 //                       files and directories cannot be changed on any kind of drive.
-//                       Default: none (an image file that cannot be opened for writing is
-//                       write-protected all the same).
+//                       Default: none (an image file that cannot be opened for writing, or
+//                       whose owner may not write it, is write-protected all the same).
 //   current L:\DIR      drive L's current directory (it must exist); given several times,
 //                       the last one also makes its drive the current drive. Default: the
 //                       root of every drive, current drive C: if it exists, else the first.
@@ -36,7 +36,9 @@
 //                       given. Given several times, each adds its failure for reads or
 //                       writes in place of the one before. Default: none.
 //
-// A: and B: are removable drives (IOCTL 4408h answers 0), all others fixed.
+// A: and B: are removable drives (IOCTL 4408h answers 0), all others fixed. An image drive
+// looks at its image file at every call and notices a disk changed under it (see
+// private/image_disk.h).
 #pragma once
 
 #include <cstdint>
