@@ -190,6 +190,22 @@ TEST_F(DiskChange, NoDiskIsNotReadyUntilItIsBack) {
   EXPECT_EQ(fsck_problems(a_), "");
 }
 
+// B: names a floppy image that is not there at the start: the drive has no disk until the
+// file is made, as a disk put into the drive.
+TEST_F(DiskChange, AFloppyImageMadeLaterIsADiskPutIn) {
+  const std::string b = folder_.file("b.img");
+  const Session s("", {{"drive", "A=" + a_.path}, {"drive", "B=" + b}});
+  SearchRecord entry;
+  std::string sector(512, '#');
+  EXPECT_EQ(find_first("B:\\*.*", 0, entry), 21);
+  EXPECT_EQ(make_directory("B:\\NEW"), 21);
+  fs::copy_file(other_.path, b);
+  EXPECT_EQ(read_whole("B:\\F2.BIN"), pattern_bytes(20000 + 517 * 2, 12));
+  EXPECT_EQ(make_directory("B:\\NEW"), 0);
+  EXPECT_EQ(mdir_names({b}, ""), (std::vector<std::string>{"F0.BIN", "F1.BIN", "F2.BIN", "F3.BIN", "F4.BIN", "F5.BIN", "NEW"}));
+  EXPECT_EQ(fsck_problems({b}), "");
+}
+
 TEST_F(DiskChange, ASmallerDiskEndsWhereItEndsAndIsNeverLengthened) {
   const auto s = session();
   std::string sector(512, ' ');

@@ -7,7 +7,8 @@
 //                       holds no FAT12/FAT16 volume of 512-byte sectors gives a drive of
 //                       sectors only. Any other kind of file (a FIFO, a device) is refused.
 //                       "drive L" alone, or an A: or B: image file that does not exist: a
-//                       drive without a disk (A: or B: only). Give it
+//                       drive without a disk (A: or B: only; the image file, once made, is
+//                       the disk put in). Give it
 //                       once per drive. Default, when no drive is given at all: C: on the
 //                       working directory. On a host directory, a file that its owner
 //                       cannot write is read-only for every change, and the file that

@@ -61,6 +61,9 @@ ImageDisk::~ImageDisk() {
 bool ImageDisk::open(const std::string& path, bool read_only) {
   path_ = path;
   given_read_only_ = read_only;
+  // A floppy image that is not there yet: the drive has no disk until it is.
+  struct stat there {};
+  if (::stat(path.c_str(), &there) != 0 && errno == ENOENT) return true;
   const fat::VolumePlacement placement = fat::place_volume(path);
   if (!device_.open(path, placement.offset, placement.sector_size, read_only)) return false;
   struct stat st {};
@@ -139,7 +142,7 @@ int ImageDisk::take_new_disk(Access access) {
   seen_ = stamp_of(st);
   present_ = true;
   record_identity();
-  const bool same = same_volume_on_device();
+  const bool same = volume_.device && same_volume_on_device();
   fat::forget_sectors(volume_);
   if (!same) mount_volume();
   return 0;
