@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -17,6 +18,8 @@ namespace {
 constexpr uint32_t kFileSectorSize = 512;
 constexpr auto kLockPatience = std::chrono::seconds(2);
 constexpr auto kLockRetry = std::chrono::milliseconds(5);
+// Longer than the steps of the clock that stamps host files (a kernel tick).
+constexpr auto kCoarseClockStep = std::chrono::milliseconds(20);
 
 ImageStamp stamp_of(const struct stat& st) {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
@@ -35,6 +38,16 @@ bool lock(int fd, ImageDisk::Access access) {
     if (std::chrono::steady_clock::now() >= give_up) return false;
     std::this_thread::sleep_for(kLockRetry);
   }
+}
+
+// Whether the file was written so lately that a write by someone else since may have left
+// its times as they were: the host stamps files with a clock of a few milliseconds' steps.
+bool recently_written(const struct stat& st) {
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const auto age = std::chrono::seconds(now.tv_sec - st.st_mtim.tv_sec) +
+                   std::chrono::nanoseconds(now.tv_nsec - st.st_mtim.tv_nsec);
+  return age < kCoarseClockStep;
 }
 
 // The disks whose absolute sector writes are not yet durable.
@@ -96,8 +109,9 @@ int ImageDisk::begin(Access access) {
     lose_disk();
     return code::kNotReady;
   }
-  if (present_ && stamp_of(st) == seen_) return 0;
-  return take_new_disk(access);
+  if (!present_ || !(stamp_of(st) == seen_)) return take_new_disk(access);
+  if (recently_written(st)) fat::forget_sectors(volume_, false);
+  return 0;
 }
 
 void ImageDisk::end() {
@@ -143,7 +157,7 @@ int ImageDisk::take_new_disk(Access access) {
   present_ = true;
   record_identity();
   const bool same = volume_.device && same_volume_on_device();
-  fat::forget_sectors(volume_);
+  fat::forget_sectors(volume_, true);
   if (!same) mount_volume();
   return 0;
 }

@@ -244,11 +244,11 @@ Result sync_window(Volume& volume) {
   return Result::kOk;
 }
 
-void forget_sectors(Volume& volume) {
+void forget_sectors(Volume& volume, bool entries) {
   volume.window_sector = kNoSector;
   volume.window_dirty = false;
   volume.allocation_hint = 2;
-  ++volume.generation;
+  if (entries) ++volume.generation;
 }
 
 Result read_sectors(Volume& volume, uint64_t first, uint32_t count, uint8_t* out) {

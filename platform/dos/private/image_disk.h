@@ -14,7 +14,9 @@
 // - no disk (the path is gone, or is no longer a regular file): the call fails as a drive
 //   that is not ready, until a disk is back.
 // The drive's own writes are recorded at the end of the call, under the lock, so that
-// they are not taken for someone else's.
+// they are not taken for someone else's. A file written within the last few milliseconds
+// may have been written again without a change of its times: then the sector the FAT
+// driver holds is read again all the same.
 #pragma once
 
 #include <sys/stat.h>
