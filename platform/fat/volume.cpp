@@ -247,7 +247,6 @@ Result sync_window(Volume& volume) {
 void forget_sectors(Volume& volume, bool entries) {
   volume.window_sector = kNoSector;
   volume.window_dirty = false;
-  volume.allocation_hint = 2;
   if (entries) ++volume.generation;
 }
 
