@@ -18,6 +18,7 @@ namespace {
 using namespace platform::testing;
 using Names = std::vector<std::string>;
 using platform::testing::ProgramOptions;
+using platform::testing::PausedRun;
 using platform::testing::ProgramRun;
 
 // A: a floppy, label TESTDISK. Root rows: 0 DIR (holding F.TXT), 1 EMPTY, 2 HIDDEN (only a
@@ -173,6 +174,24 @@ TEST_F(DirectoryTools, RefusalsByDos) {
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back(), c.alert);
   }
+}
+
+// The floppy taken out of A: (its image moved away) while make-directory waits for the
+// name: the drive is not ready, which the program reports as DOS's refusal, and nothing is
+// made in the file taken out; put back, the disk is as it was.
+TEST_F(DirectoryTools, AnImageGoneWhileTheProgramWaitsIsNotReady) {
+  const std::string away = folder->file("away.img");
+  PausedRun paused("make-directory",
+                   kStarBox + std::string(kPause) + PausedRun::kPauseSteps + "type NEW\nkey Enter\nkey Enter\n",
+                   {{"drive", "A=" + image('A').path}, {"current", "A:\\"}}, run_folder->file("paused"));
+  ASSERT_TRUE(paused.pause());
+  std::filesystem::rename(image('A').path, away);
+  const ProgramRun r = paused.finish();
+  std::filesystem::rename(away, image('A').path);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.details("alert"), Names{"Make Directory||Can not create A:\\NEW!|DOS error 21\t_OK!\t1"});
+  EXPECT_EQ(mdir_names(image('A'), ""), kRoot);
+  expect_clean('A');
 }
 
 // The input box of a deep directory: its path line is shortened as the browser's is, so

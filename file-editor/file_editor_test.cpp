@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "hexedit/test_support.h"
 #include "platform/testing/images.h"
@@ -734,6 +735,76 @@ TEST_F(FileEditorRun, BackupOnTheImage) {
   EXPECT_EQ(ft::mdir_names(image_, ""),
             (Strings{"E100.BIN", "E1000.BIN", "E2000.BIN", "EMPTY.TXT", "NOEXT", "OUT.BAK", "OUT.TXT", "SUB"}));
   expect_image_clean();
+}
+
+// The floppy changes while the editor holds NOEXT open and waits for the dump file's name:
+// the dump goes onto the disk as it is now, and what the others made there stays.
+TEST_F(FileEditorRun, ADiskChangedWhileTheEditorWaitsIsWrittenAsItIsNow) {
+  const std::string other = folder_.file("other.img");
+  const std::function<void()> mtools = [&] {
+    ft::mmd(image_, "NEWDIR");
+    ft::write_file(folder_.file("y.tmp"), ft::pattern_bytes(3000, 9));
+    ft::mcopy_in(image_, folder_.file("y.tmp"), "NEWDIR/Y.BIN");
+  };
+  const std::function<void()> make_directory = [&] {
+    const ProgramRun made = platform::testing::run_suite_program(
+        "make-directory", "click 10 40\nwait 1\ntype NEWDIR\nkey Enter\n",
+        {{"drive", "A=" + image_.path}, {"current", "A:\\"}}, folder_.file("second"));
+    EXPECT_EQ(made.exit_code, 0) << made.output;
+  };
+  const std::function<void()> another_disk = [&] {
+    ft::must_run("cat " + ft::quote(other) + " > " + ft::quote(image_.path));
+  };
+  const struct {
+    const char* name;
+    const std::function<void()>& change;
+    Strings names;  // the root afterwards
+    int exit_code;
+  } cases[] = {
+      {"mtools make a folder and a file", mtools,
+       {"E100.BIN", "E1000.BIN", "E2000.BIN", "EMPTY.TXT", "NEWDIR", "NOEXT", "OUT.TXT", "SUB"}, 0},
+      {"make-directory makes a folder", make_directory,
+       {"E100.BIN", "E1000.BIN", "E2000.BIN", "EMPTY.TXT", "NEWDIR", "NOEXT", "OUT.TXT", "SUB"}, 0},
+      // The file to dump is not on the disk now in the drive: the editor ends with DOS's
+      // "file not found" and leaves that disk as it found it.
+      {"another disk copied over the image", another_disk,
+       {"F0.BIN", "F1.BIN", "F2.BIN", "F3.BIN", "F4.BIN", "F5.BIN"}, 256 - 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh_disks();
+    std::filesystem::remove_all(folder_.file("second"));
+    std::filesystem::create_directories(folder_.file("second"));
+    std::filesystem::remove(other);
+    ft::must_run("mkfs.fat -C -f 2 -i 5EC0D15C -n OTHER " + ft::quote(other) + " 1440");
+    for (int i = 0; i < 6; ++i) {
+      ft::write_file(folder_.file("file.tmp"), ft::pattern_bytes(20000 + 517 * i, 10 + i));
+      ft::mcopy_in({other}, folder_.file("file.tmp"), "F" + std::to_string(i) + ".BIN");
+    }
+    platform::testing::PausedRun paused(
+        "file-editor",
+        answers("h", "d") + open_row(kNoExt) + platform::testing::PausedRun::kPauseSteps +
+            "type out.txt\nkey Enter\nkey Enter\ntype 40\nkey Enter\nkey Enter\n",
+        {{"drive", "A=" + image_.path}, {"current", "A:\\"}, {"printer", printer_file()}, {"date", "2024-12-10"}},
+        folder_.file("run"));
+    ASSERT_TRUE(paused.pause());
+    c.change();
+    const ProgramRun r = paused.finish();
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.output;
+    EXPECT_EQ(ft::mdir_names(image_, ""), c.names);
+    expect_image_clean();
+    if (&c.change == &another_disk) {
+      for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(ft::mtype(image_, "F" + std::to_string(i) + ".BIN"), ft::pattern_bytes(20000 + 517 * i, 10 + i)) << i;
+      EXPECT_EQ(r.details("error"), Strings{"-2"});
+      continue;
+    }
+    EXPECT_EQ(hexedit::testing::mask_times(ft::mtype(image_, "OUT.TXT"), kDate),
+              file_dump("A:\\noext", files_["NOEXT"], 0, 40, false, true));
+    if (&c.change == &mtools) {
+      EXPECT_EQ(ft::mtype(image_, "NEWDIR/Y.BIN"), ft::pattern_bytes(3000, 9));
+    }
+  }
 }
 
 // The file being dumped is never deleted, renamed or emptied by the output file's

@@ -3,6 +3,7 @@
 // memory limit; a write-protected destination; and every way out before the writes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,33 @@ TEST_F(SectorCopier, ARangeCopiedWithinTheSameDiskAsksForTheDestinationDisk) {
   EXPECT_EQ(image.substr(2000 * 512, 8 * 512), image_before.substr(33 * 512, 8 * 512));
   EXPECT_EQ(image.substr(0, 2000 * 512), image_before.substr(0, 2000 * 512));
   EXPECT_EQ(image.substr(2008 * 512), image_before.substr(2008 * 512));
+  EXPECT_EQ(fsck_problems(floppy_), "");
+  EXPECT_EQ(mdir_names(floppy_, ""), (std::vector<std::string>{"ALLBYTES.BIN", "TEXT.TXT"}));
+}
+
+// One drive: at "Insert DESTINATION disk" the other disk is renamed into the image's place,
+// as a download or a copy-then-rename puts it there. The copy lands on that disk; the one
+// taken out keeps its bytes.
+TEST_F(SectorCopier, TheDestinationDiskRenamedIntoPlaceGetsTheCopy) {
+  const std::string taken_out = folder_.file("taken-out.img");
+  std::filesystem::create_hard_link(floppy_.path, taken_out);
+  const std::string source = read_file(floppy_.path);
+  const std::string blank = read_file(blank_.path);
+  platform::testing::PausedRun paused(
+      "sector-copier",
+      copy_keys('a', 0, 40, 'a', 0) + "key Enter\n" + platform::testing::PausedRun::kPauseSteps + "key c\n",
+      {{"drive", "A=" + floppy_.path}, {"drive", "C=" + host_c_}, {"printer", printer_}}, folder_.file("run"));
+  ASSERT_TRUE(paused.pause());
+  std::filesystem::rename(blank_.path, floppy_.path);
+  const ProgramRun r = paused.finish();
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.details("alert"),
+            (std::vector<std::string>{insert_alert('A', 'A', 1),
+                                      alert_detail(kTitle + "||Insert DESTINATION disk in Drive A", "_Cont|_Abort", 1)}));
+  const std::string copy = read_file(floppy_.path);
+  EXPECT_TRUE(copy.substr(0, 41 * 512) == source.substr(0, 41 * 512));
+  EXPECT_TRUE(copy.substr(41 * 512) == blank.substr(41 * 512));
+  EXPECT_TRUE(read_file(taken_out) == source);
   EXPECT_EQ(fsck_problems(floppy_), "");
   EXPECT_EQ(mdir_names(floppy_, ""), (std::vector<std::string>{"ALLBYTES.BIN", "TEXT.TXT"}));
 }

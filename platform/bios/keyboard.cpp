@@ -15,7 +15,10 @@ bool nothing_waiting(const InputState& input) { return input.keys.empty() && !in
 // that waits is the next key: nothing is brought in ahead of it.
 void poll_keys() {
   auto& m = machine();
-  if (nothing_waiting(m.input)) m.backend->pump(m.input, PumpReason::kKeyPollEmpty);
+  if (nothing_waiting(m.input)) {
+    input_wait_hooks();
+    m.backend->pump(m.input, PumpReason::kKeyPollEmpty);
+  }
   if (nothing_waiting(m.input)) end_if_display_lost();
   if (m.input.latched && ++m.input.key_polls_since_latch > InputState::kLatchKeyPolls) m.input.latched = 0;
   if (m.input.break_flag) {

@@ -11,6 +11,7 @@ InputState& in() { return machine().input; }
 
 MouseState mouse_state() {
   auto& m = machine();
+  input_wait_hooks();
   m.backend->pump(m.input, PumpReason::kMouseRead);
   end_if_display_lost();
   const int buttons = m.input.buttons | m.input.latched;

@@ -41,11 +41,12 @@ inline constexpr int kCurrentDirectory = 16;  // removing the current directory
 inline constexpr int kNotSameDevice = 17;     // renaming across drives
 inline constexpr int kNoMoreFiles = 18;       // a search has found all there is
 inline constexpr int kWriteProtected = 19;
-inline constexpr int kNotReady = 21;          // a removable drive without a disk
+inline constexpr int kNotReady = 21;          // a drive without a disk, or one it cannot reach now
 inline constexpr int kUnknownMedia = 26;      // a disk without a FAT volume DOS can read
 inline constexpr int kWriteFault = 29;
 inline constexpr int kReadFault = 30;
 inline constexpr int kGeneralFailure = 31;
+inline constexpr int kInvalidDiskChange = 34;  // a file or search of a disk no longer in the drive
 }  // namespace dos::code
 
 // --- Drives --------------------------------------------------------------------------

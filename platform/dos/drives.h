@@ -7,7 +7,8 @@
 //                       holds no FAT12/FAT16 volume of 512-byte sectors gives a drive of
 //                       sectors only. Any other kind of file (a FIFO, a device) is refused.
 //                       "drive L" alone, or an A: or B: image file that does not exist: a
-//                       drive without a disk (A: or B: only). Give it
+//                       drive without a disk (A: or B: only; the image file, once made, is
+//                       the disk put in). Give it
 //                       once per drive. Default, when no drive is given at all: C: on the
 //                       working directory. On a host directory, a file that its owner
 //                       cannot write is read-only for every change, and the file that
@@ -16,8 +17,8 @@
 //   readonly LETTERS    the drives named (for example "readonly AC") are write-protected:
 //                       an image refuses sector writes with the write-protect status, and
 //                       files and directories cannot be changed on any kind of drive.
-//                       Default: none (an image file that cannot be opened for writing is
-//                       write-protected all the same).
+//                       Default: none (an image file that cannot be opened for writing, or
+//                       whose owner may not write it, is write-protected all the same).
 //   current L:\DIR      drive L's current directory (it must exist); given several times,
 //                       the last one also makes its drive the current drive. Default: the
 //                       root of every drive, current drive C: if it exists, else the first.
@@ -36,7 +37,9 @@
 //                       given. Given several times, each adds its failure for reads or
 //                       writes in place of the one before. Default: none.
 //
-// A: and B: are removable drives (IOCTL 4408h answers 0), all others fixed.
+// A: and B: are removable drives (IOCTL 4408h answers 0), all others fixed. An image drive
+// looks at its image file at every call and notices a disk changed under it (see
+// private/image_disk.h).
 #pragma once
 
 #include <cstdint>

@@ -1,19 +1,15 @@
 // A drive on a FAT12/FAT16 image file: every service works on the image's sectors through
 // the FAT driver, so files, directories and absolute sectors are one view of the disk.
 // An image that holds no FAT12/FAT16 volume of 512-byte sectors is a drive of sectors only.
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/bios/clock.h"
 #include "drive.h"
+#include "image_disk.h"
 #include "platform/fat/fat.h"
 
 namespace platform::dos {
 namespace {
-
-constexpr uint32_t kFileSectorSize = 512;
 
 int dos_code(fat::Result result) {
   switch (result) {
@@ -28,6 +24,7 @@ int dos_code(fat::Result result) {
     case fat::Result::kWriteProtected: return code::kWriteProtected;
     case fat::Result::kNotReady:
     case fat::Result::kNoFileSystem: return code::kUnknownMedia;
+    case fat::Result::kInvalidObject: return code::kInvalidDiskChange;
     default: return code::kGeneralFailure;
   }
 }
@@ -40,10 +37,14 @@ std::string fat_path(const Path& path) {
 
 uint32_t stamp_now() { return uint32_t{dos_date_now()} << 16 | dos_time_now(); }
 
+using Access = ImageDisk::Access;
+
 class FatScan : public DirectoryScan {
  public:
-  explicit FatScan(const fat::Dir& dir) : dir_(dir) {}
+  FatScan(ImageDisk& disk, const fat::Dir& dir) : disk_(disk), dir_(dir) {}
   bool next(Entry& entry, int& error) override {
+    const ImageDisk::Call call(disk_, Access::kRead);
+    if ((error = call.error())) return false;
     fat::FileInfo info;
     const fat::Result r = fat::read_dir(dir_, info);
     error = dos_code(r);
@@ -57,82 +58,106 @@ class FatScan : public DirectoryScan {
   }
 
  private:
+  ImageDisk& disk_;
   fat::Dir dir_;
 };
 
 class FatFile : public OpenFile {
  public:
+  FatFile(ImageDisk& disk, bool changed) : disk_(disk), changed_(changed) {}
   fat::File file;
   ~FatFile() override { close(); }
   int read(uint8_t* out, size_t count, size_t& done) override {
+    done = 0;
+    const ImageDisk::Call call(disk_, Access::kRead);
+    if (call.error()) return call.error();
     uint32_t n = 0;
     const fat::Result r = fat::read(file, {out, count}, n);
     done = n;
-    return r == fat::Result::kOk ? 0 : code::kReadFault;
+    return r == fat::Result::kOk ? 0 : r == fat::Result::kInvalidObject ? code::kInvalidDiskChange : code::kReadFault;
   }
   int write(const uint8_t* data, size_t count, size_t& done) override {
+    done = 0;
+    const ImageDisk::Call call(disk_, Access::kWrite);
+    if (call.error()) return call.error();
     uint32_t n = 0;
     const fat::Result r = fat::write(file, {data, count}, n);
     done = n;
+    changed_ = true;
     if (r == fat::Result::kFull) return 0;  // DOS reports a full disk as a short write
-    return r == fat::Result::kOk ? 0 : r == fat::Result::kWriteProtected ? code::kWriteProtected : code::kWriteFault;
+    return r == fat::Result::kOk ? 0 : dos_write_code(r);
   }
   void seek(uint64_t position) override { fat::seek(file, static_cast<uint32_t>(std::min<uint64_t>(position, ~0u))); }
   uint64_t position() const override { return file.position; }
   uint64_t length() const override { return file.size; }
-  int close() override { return file.volume && fat::close(file) != fat::Result::kOk ? code::kWriteFault : 0; }
+  // A written file is durable once closed.
+  int close() override {
+    if (!file.volume) return 0;
+    ImageDisk::Call call(disk_, (file.mode & fat::kWrite) ? Access::kWrite : Access::kRead);
+    if (call.error()) return call.error();
+    const fat::Result r = fat::close(file);
+    const int result = r == fat::Result::kOk ? 0 : dos_write_code(r);
+    return changed_ ? call.durable(result) : result;
+  }
+
+ private:
+  static int dos_write_code(fat::Result r) {
+    if (r == fat::Result::kInvalidObject) return code::kInvalidDiskChange;
+    return r == fat::Result::kWriteProtected ? code::kWriteProtected : code::kWriteFault;
+  }
+
+  ImageDisk& disk_;
+  bool changed_;  // created, emptied or written
 };
 
 class ImageDrive : public Drive {
  public:
   bool open_image(const std::string& path, bool read_only) {
-    const fat::VolumePlacement placement = fat::place_volume(path);
-    if (!device_.open(path, placement.offset, placement.sector_size, read_only)) return false;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-      image_ = {FileIdentity::Kind::kImageEntry, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                placement.offset};
-      std::error_code error;
-      const std::filesystem::path real = std::filesystem::canonical(path, error);
-      host_image_ = {image_.device, image_.inode, error ? std::string() : real.string()};
-    }
-    volume_.timestamp = stamp_now;
-    mount_volume();
+    if (!disk_.open(path, read_only)) return false;
+    disk_.volume().timestamp = stamp_now;
     return true;
   }
-  ~ImageDrive() override { fat::unmount(volume_); }
 
-  uint32_t sector_size() const override { return device_.sector_size(); }
+  uint32_t sector_size() const override { return device().sector_size(); }
 
   DiskStatus read_sectors(uint32_t first, uint32_t count, uint8_t* out) override {
+    const ImageDisk::Call call(disk_, Access::kRead);
+    if (call.error()) return kNoDisk;
     if (!in_range(first, count)) return kSectorNotFound;
-    const fat::Result r = fat::read_sectors(volume_, first, count, out);
+    const fat::Result r = fat::read_sectors(volume(), first, count, out);
     return r == fat::Result::kOk ? kDiskOk : r == fat::Result::kDiskError && !device_in_range(first, count) ? kSectorNotFound : kHostReadError;
   }
 
   DiskStatus write_sectors(uint32_t first, uint32_t count, const uint8_t* data) override {
-    if (device_.read_only()) return kWriteProtect;
+    const ImageDisk::Call call(disk_, Access::kWrite);
+    if (call.error()) return kNoDisk;
+    if (device().read_only()) return kWriteProtect;
     if (!in_range(first, count)) return kSectorNotFound;
-    const fat::Result r = fat::write_sectors(volume_, first, count, data);
+    const fat::Result r = fat::write_sectors(volume(), first, count, data);
+    if (count > 0) disk_.sector_writes_done();
     if (r == fat::Result::kWriteProtected) return kWriteProtect;
     if (r != fat::Result::kOk) return device_in_range(first, count) ? kHostWriteError : kSectorNotFound;
     // A new boot sector may describe another volume: measure it again.
-    if (first == 0 && count > 0) mount_volume();
+    if (first == 0 && count > 0) disk_.remount();
     return kDiskOk;
   }
 
   int scan(const Path& directory, std::unique_ptr<DirectoryScan>& out) override {
+    const ImageDisk::Call call(disk_, Access::kRead);
+    if (call.error()) return call.error();
     fat::Dir dir;
-    const fat::Result r = fat::open_dir(volume_, dir, fat_path(directory));
+    const fat::Result r = fat::open_dir(volume(), dir, fat_path(directory));
     if (r == fat::Result::kNoFile) return code::kPathNotFound;
     if (r != fat::Result::kOk) return dos_code(r);
-    out = std::make_unique<FatScan>(dir);
+    out = std::make_unique<FatScan>(disk_, dir);
     return 0;
   }
 
   int stat(const Path& path, Entry& entry) override {
+    const ImageDisk::Call call(disk_, Access::kRead);
+    if (call.error()) return call.error();
     fat::FileInfo info;
-    const fat::Result r = fat::stat(volume_, fat_path(path), info);
+    const fat::Result r = fat::stat(volume(), fat_path(path), info);
     if (r != fat::Result::kOk) return dos_code(r);
     entry = Entry{info.short_name, info.attribute, info.time, info.date, info.size};
     return 0;
@@ -145,67 +170,75 @@ class ImageDrive : public Drive {
         fat::kRead | fat::kWrite | fat::kOpenAppend,    // kAppend
         fat::kRead | fat::kWrite,                     // kUpdate
     };
-    auto file = std::make_unique<FatFile>();
-    const fat::Result r = fat::open(volume_, file->file, fat_path(path), kModes[static_cast<int>(mode)]);
+    const ImageDisk::Call call(disk_, mode == OpenMode::kRead ? Access::kRead : Access::kWrite);
+    if (call.error()) return call.error();
+    auto file = std::make_unique<FatFile>(disk_, mode == OpenMode::kCreate || mode == OpenMode::kAppend);
+    const fat::Result r = fat::open(volume(), file->file, fat_path(path), kModes[static_cast<int>(mode)]);
     if (r != fat::Result::kOk) return dos_code(r);
     out = std::move(file);
     return 0;
   }
 
-  int remove_file(const Path& path) override { return dos_code(fat::remove_file(volume_, fat_path(path))); }
-  int rename(const Path& from, const Path& to) override {
-    return dos_code(fat::rename(volume_, fat_path(from), fat_path(to)));
+  int remove_file(const Path& path) override {
+    return change([&] { return fat::remove_file(volume(), fat_path(path)); });
   }
-  int make_directory(const Path& path) override { return dos_code(fat::make_directory(volume_, fat_path(path))); }
+  int rename(const Path& from, const Path& to) override {
+    return change([&] { return fat::rename(volume(), fat_path(from), fat_path(to)); });
+  }
+  int make_directory(const Path& path) override {
+    return change([&] { return fat::make_directory(volume(), fat_path(path)); });
+  }
   int remove_directory(const Path& path) override {
-    return dos_code(fat::remove_directory(volume_, fat_path(path)));
+    return change([&] { return fat::remove_directory(volume(), fat_path(path)); });
   }
 
   // A file is its directory entry: two letters on one image reach the same entries.
   bool identify(const Path& path, FileIdentity& identity) override {
+    const ImageDisk::Call call(disk_, Access::kRead);
+    if (call.error()) return false;
     fat::File file;
-    if (image_.kind == FileIdentity::Kind::kNone) return false;
-    if (fat::open(volume_, file, fat_path(path), fat::kRead) != fat::Result::kOk) return false;
-    identity = image_;
-    identity.entry += file.entry_sector * device_.sector_size() + file.entry_offset;
+    if (fat::open(volume(), file, fat_path(path), fat::kRead) != fat::Result::kOk) return false;
+    identity = disk_.identity();
+    identity.entry += file.entry_sector * device().sector_size() + file.entry_offset;
     fat::close(file);
     return true;
   }
 
-  const HostImage* image_file() const override {
-    return image_.kind == FileIdentity::Kind::kNone ? nullptr : &host_image_;
-  }
+  const HostImage* image_file() const override { return &disk_.host_image(); }
 
   int space(Space& space) override {
+    const ImageDisk::Call call(disk_, Access::kRead);
+    if (call.error()) return call.error();
     uint32_t free = 0;
-    if (const fat::Result r = fat::free_clusters(volume_, free); r != fat::Result::kOk) return dos_code(r);
-    space = Space{volume_.sectors_per_cluster, volume_.bytes_per_sector, free, volume_.cluster_count};
+    if (const fat::Result r = fat::free_clusters(volume(), free); r != fat::Result::kOk) return dos_code(r);
+    const fat::Volume& v = volume();
+    space = Space{v.sectors_per_cluster, v.bytes_per_sector, free, v.cluster_count};
     return 0;
   }
 
  private:
-  // The file system of the image, for the file services. Only a volume of 512-byte
-  // sectors serves files: one with other sectors stays a drive of sectors only, as one
-  // without a file system.
-  void mount_volume() {
-    fat::mount(volume_, device_);
-    if (device_.sector_size() != kFileSectorSize) volume_.type = fat::FatType::kNone;
+  // A service that completes a change of files or directories: durable when it ends.
+  template <typename Change>
+  int change(Change&& act) {
+    ImageDisk::Call call(disk_, Access::kWrite);
+    if (call.error()) return call.error();
+    return call.durable(dos_code(act()));
   }
+
+  fat::Volume& volume() { return disk_.volume(); }
+  const fat::Volume& volume() const { return disk_.volume(); }
+  const fat::ImageDevice& device() const { return disk_.device(); }
 
   // Within the volume (or, without a file system, within the image).
   bool in_range(uint32_t first, uint32_t count) const {
-    const uint64_t total = volume_.type != fat::FatType::kNone ? volume_.total_sectors : device_.sector_count();
+    const uint64_t total = volume().type != fat::FatType::kNone ? volume().total_sectors : device().sector_count();
     return uint64_t{first} + count <= total;
   }
   bool device_in_range(uint32_t first, uint32_t count) const {
-    return uint64_t{first} + count <= device_.sector_count();
+    return uint64_t{first} + count <= device().sector_count();
   }
 
-  fat::ImageDevice device_;
-  fat::Volume volume_;
-  // The image file, and in `entry` the byte where the volume starts in it.
-  FileIdentity image_;
-  HostImage host_image_;
+  ImageDisk disk_;
 };
 
 }  // namespace

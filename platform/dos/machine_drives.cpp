@@ -79,7 +79,7 @@ bool is_read_only(const MachineOptions& options, int drive) {
   return false;
 }
 
-// An A: or B: image that is not there: the drive has no disk in it.
+// An A: or B: image that is not there: the drive has no disk in it until the file is made.
 bool floppy_image_missing(const DriveOption& option) {
   return option.drive < 2 && !option.path.empty() && !std::filesystem::exists(option.path);
 }
@@ -112,7 +112,7 @@ void add_drive(const MachineOptions& options, const std::string& value) {
   const int drive = option.drive;
   const bool read_only = is_read_only(options, drive);
   std::unique_ptr<Drive> made;
-  if (option.path.empty() || floppy_image_missing(option)) {
+  if (option.path.empty()) {
     made = make_empty_drive();
   } else if (option.folder) {
     made = make_host_drive(std::filesystem::absolute(option.path).string(), read_only, state().host_free,
@@ -295,8 +295,8 @@ void check_dos_options(const MachineOptions& options) {
   options.each("drive", [](const GivenOption& given) {
     const DriveOption option = read_drive_option(given.value);
     if (floppy_image_missing(option))
-      std::fprintf(stderr, "tarnwel: drive %c: image %s not found: the drive has no disk\n", 'A' + option.drive,
-                   escape_control_bytes(option.path).c_str());
+      std::fprintf(stderr, "tarnwel: drive %c: image %s not found: the drive has no disk until it is there\n",
+                   'A' + option.drive, escape_control_bytes(option.path).c_str());
   });
   const StateSetAside running;
   make_drives(options);
@@ -343,6 +343,7 @@ void install_dos_layer() {
   declare_options_check(&dos::check_dos_options);
   on_machine_start(&dos::start_dos);
   on_machine_stop(&dos::stop_dos);
+  on_input_wait(&dos::sync_sector_writes);
 }
 
 void inject_disk_fault(int drive, bool read, uint8_t ah, uint8_t al, uint32_t first, uint32_t last) {

@@ -58,6 +58,9 @@ bool ImageDevice::open(const std::string& path, uint64_t offset, uint32_t sector
   }
   struct stat st {};
   if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) close();
+  // As a host file its owner cannot write, also for a process that may write it all the same.
+  if (fd_ >= 0 && !(st.st_mode & S_IWUSR)) read_only_ = true;
+  written_ = false;
   offset_ = offset;
   sector_size_ = sector_size;
   measure();
@@ -93,6 +96,8 @@ DeviceStatus ImageDevice::write(uint64_t first, uint32_t count, const uint8_t* d
   if (read_only_) return DeviceStatus::kWriteProtected;
   if (!fits(first, count, known_sectors()) && !fits(first, count, sector_count())) return DeviceStatus::kOutOfRange;
   const size_t length = size_t{count} * sector_size_;
+  // A write that failed part way may have changed some of the bytes.
+  written_ = true;
   return transfer_all(::pwrite, fd_, data, length, offset_ + first * sector_size_) ? DeviceStatus::kOk
                                                                                     : DeviceStatus::kIoError;
 }

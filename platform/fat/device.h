@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::fat {
@@ -31,8 +32,8 @@ class SectorDevice {
   virtual DeviceStatus write(uint64_t first, uint32_t count, const uint8_t* data) = 0;
 };
 
-// An image file from byte `offset` on. A file that cannot be opened for writing, or one
-// opened with read_only, is a write-protected device. Requests go by the image's size as
+// An image file from byte `offset` on. A file that cannot be opened for writing, one
+// whose owner may not write it, or one opened with read_only, is a write-protected device. Requests go by the image's size as
 // last measured, and measure it again when they do not fit (or a read comes back short).
 class ImageDevice : public SectorDevice {
  public:
@@ -51,6 +52,13 @@ class ImageDevice : public SectorDevice {
   DeviceStatus read(uint64_t first, uint32_t count, uint8_t* out) override;
   DeviceStatus write(uint64_t first, uint32_t count, const uint8_t* data) override;
 
+  // Where the device starts in the file, in bytes.
+  uint64_t offset() const { return offset_; }
+  // The open file (-1 when none), for locking it, measuring it and making it durable.
+  int descriptor() const { return fd_; }
+  // Whether a write has reached the file since the last time this was asked.
+  bool take_written() { return std::exchange(written_, false); }
+
  private:
   // The image's size in bytes now, kept in bytes_; the sectors of the size kept.
   void measure() const;
@@ -61,6 +69,7 @@ class ImageDevice : public SectorDevice {
   uint64_t offset_ = 0;
   uint32_t sector_size_ = 512;
   bool read_only_ = false;
+  bool written_ = false;
 };
 
 // Sectors held in memory.

@@ -105,6 +105,10 @@ Result read_sectors(Volume& volume, uint64_t first, uint32_t count, uint8_t* out
 Result write_sectors(Volume& volume, uint64_t first, uint32_t count, const uint8_t* data);
 // Writes the window back when it is dirty (mirroring a FAT sector to every FAT copy).
 Result sync_window(Volume& volume);
+// Forgets the sector the volume holds (the window, dirty or not, is dropped unwritten),
+// so that the next call reads the disk as it is: for a disk that someone else may have
+// changed. With `entries`, open files also read their directory entries again.
+void forget_sectors(Volume& volume, bool entries);
 
 bool valid_cluster(const Volume& volume, uint32_t cluster);
 // First sector of a cluster: (cluster - 2) x sectors per cluster + data start.

@@ -244,6 +244,12 @@ Result sync_window(Volume& volume) {
   return Result::kOk;
 }
 
+void forget_sectors(Volume& volume, bool entries) {
+  volume.window_sector = kNoSector;
+  volume.window_dirty = false;
+  if (entries) ++volume.generation;
+}
+
 Result read_sectors(Volume& volume, uint64_t first, uint32_t count, uint8_t* out) {
   if (!volume.device) return Result::kNotReady;
   if (const Result r = sync_window(volume); r != Result::kOk) return r;

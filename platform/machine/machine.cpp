@@ -28,6 +28,11 @@ std::vector<void (*)()>& stop_hooks() {
   return hooks;
 }
 
+std::vector<void (*)()>& wait_hooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+
 DateTime parse_start_time(const MachineOptions& options) {
   const bool headless = options.has("headless") || options.has("script");
   DateTime t;
@@ -134,6 +139,15 @@ void on_machine_start(MachineHook hook) {
 void on_machine_stop(void (*hook)()) {
   auto& hooks = stop_hooks();
   if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+void on_input_wait(void (*hook)()) {
+  auto& hooks = wait_hooks();
+  if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+void input_wait_hooks() {
+  for (auto hook : wait_hooks()) hook();
 }
 
 }  // namespace platform

@@ -222,5 +222,10 @@ Backend& backend();
 using MachineHook = void (*)(const MachineOptions&);
 void on_machine_start(MachineHook hook);
 void on_machine_stop(void (*hook)());
+// Hooks run when the program waits for input (a keyboard poll that finds nothing, a mouse
+// read): keep them cheap, they run at every such poll.
+void on_input_wait(void (*hook)());
+// Runs the input-wait hooks (the keyboard and the mouse call it).
+void input_wait_hooks();
 
 }  // namespace platform

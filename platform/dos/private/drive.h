@@ -141,6 +141,10 @@ using ImageCheck = std::function<bool(const std::string& host)>;
 std::unique_ptr<Drive> make_host_drive(const std::string& directory, bool read_only, long long free_bytes,
                                        ImageCheck holds_image);
 
+// Makes the absolute sector writes of every image drive durable (when the program waits
+// for input, and before the drives close).
+void sync_sector_writes();
+
 // DOS date and time words of the machine's clock now.
 uint16_t dos_date_now();
 uint16_t dos_time_now();

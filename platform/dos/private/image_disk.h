@@ -1,0 +1,110 @@
+// The disk in a drive that is backed by an image file, as the drive sees it from call to
+// call. The file is shared with the user's other tools (and other programs of the suite),
+// and the file under the path may be replaced, changed, made read-only or removed while a
+// program runs; DOS meets the same on a floppy drive and is the model.
+//
+// Every service that reaches the disk is one Call: it takes flock(2) on the image (shared
+// to read, exclusive for anything that may write; at most about two seconds of waiting),
+// then looks at the path once (stat) and compares it with what the drive last saw itself.
+// When they differ the path is opened again and its boot sector decides:
+// - the same volume (same serial number and layout): what the FAT driver holds of its
+//   sectors is forgotten, open files and searches go on;
+// - another disk: the volume is mounted afresh, so files and searches of the old disk get
+//   "invalid disk change", and nothing read from the old disk reaches the new one;
+// - no disk (the path is gone, or is no longer a regular file): the call fails as a drive
+//   that is not ready, until a disk is back.
+// The drive's own writes are recorded at the end of the call, under the lock, so that
+// they are not taken for someone else's. A file written within the last few milliseconds
+// may have been written again without a change of its times: then the sector the FAT
+// driver holds is read again all the same.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+
+#include "drive.h"
+#include "platform/fat/fat.h"
+
+namespace platform::dos {
+
+// What the drive last saw of its image file.
+struct ImageStamp {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modified_s = 0, modified_ns = 0, changed_s = 0, changed_ns = 0;
+  bool operator==(const ImageStamp&) const = default;
+};
+
+class ImageDisk {
+ public:
+  enum class Access : uint8_t { kRead, kWrite };
+
+  ImageDisk() = default;
+  ~ImageDisk();
+  ImageDisk(const ImageDisk&) = delete;
+  ImageDisk& operator=(const ImageDisk&) = delete;
+
+  // FALSE when the image cannot be opened.
+  bool open(const std::string& path, bool read_only);
+
+  // One service on the disk, from its construction to its end.
+  class Call {
+   public:
+    Call(ImageDisk& disk, Access access) : disk_(disk), error_(disk.begin(access)) {}
+    ~Call() { disk_.end(); }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+    // 0, or code::kNotReady when there is no disk to serve the call.
+    int error() const { return error_; }
+    // For a call that completes a change of files or directories: what it wrote is made
+    // durable; a failure to do so turns a success into a write fault.
+    int durable(int result) { return disk_.make_durable(result); }
+
+   private:
+    ImageDisk& disk_;
+    int error_;
+  };
+
+  // Absolute sector writes are made durable together, when the program next waits for
+  // input or ends (sync_sector_writes), not one by one.
+  void sector_writes_done();
+  void sync_now();
+
+  // Mounts the volume again after a write of its boot sector.
+  void remount() { mount_volume(); }
+
+  const fat::ImageDevice& device() const { return device_; }
+  fat::Volume& volume() { return volume_; }
+  const fat::Volume& volume() const { return volume_; }
+  // The image file, and in `entry` the byte where the volume starts in it.
+  const FileIdentity& identity() const { return identity_; }
+  const HostImage& host_image() const { return host_image_; }
+
+ private:
+  int begin(Access access);
+  void end();
+  int make_durable(int result);
+  // The disk now under the path, opened and locked; kNotReady when there is none.
+  int take_new_disk(Access access);
+  void lose_disk();
+  void mount_volume();
+  bool same_volume_on_device();
+  void note_own_writes();
+  void unlock();
+  void record_identity();
+
+  std::string path_;
+  bool given_read_only_ = false;
+  fat::ImageDevice device_;
+  fat::Volume volume_;
+  FileIdentity identity_;
+  HostImage host_image_;
+  ImageStamp seen_;
+  bool present_ = false;   // a disk is in the drive as far as the drive knows
+  bool locked_ = false;
+  bool wrote_ = false;     // the call in progress has written
+  bool unsynced_ = false;  // absolute sector writes not yet made durable
+};
+
+}  // namespace platform::dos
