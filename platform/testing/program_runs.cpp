@@ -1,7 +1,13 @@
 #include "platform/testing/program_runs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +167,61 @@ void ImageInHostFolderTest::expect_image_kept() const {
   EXPECT_TRUE(read_file(floppy_.path) == made_) << "the image has changed";
   EXPECT_EQ(fsck_problems(floppy_), "");
   EXPECT_EQ(mtype(floppy_, "X.BIN"), "hello");
+}
+
+PausedRun::PausedRun(const std::string& program, const std::string& script, const ProgramOptions& options,
+                     const std::string& folder)
+    : folder_(folder) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const char* name : {"pause-1.png", "pause-2.png"}) ::mkfifo((fs::path(folder) / name).c_str(), 0644);
+  thread_ = std::thread([this, program, script, options] {
+    run_ = run_suite_program(program, script, options, folder_);
+    ended_ = true;
+  });
+}
+
+PausedRun::~PausedRun() {
+  // A run that never reached its pause, or was not let go on: whatever waits is read.
+  while (thread_.joinable() && !ended_) {
+    drain((fs::path(folder_) / "pause-1.png").string());
+    drain((fs::path(folder_) / "pause-2.png").string());
+  }
+  if (thread_.joinable()) thread_.join();
+}
+
+// Reads a picture from the FIFO to its end; FALSE when the program ended before it wrote one.
+bool PausedRun::drain(const std::string& fifo) {
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool got = false;
+  for (;;) {
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      got = true;
+      continue;
+    }
+    if (n == 0 && got) break;  // the writer has closed it
+    if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+    if (n == 0 && ended_) break;  // no writer, and none will come
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::close(fd);
+  return got;
+}
+
+::testing::AssertionResult PausedRun::pause() {
+  if (drain((fs::path(folder_) / "pause-1.png").string())) return ::testing::AssertionSuccess();
+  thread_.join();
+  return ::testing::AssertionFailure() << "the program ended before the pause, exit code " << run_.exit_code << ": "
+                                       << run_.output;
+}
+
+ProgramRun PausedRun::finish() {
+  drain((fs::path(folder_) / "pause-2.png").string());
+  if (thread_.joinable()) thread_.join();
+  return run_;
 }
 
 void keep_shots_for_review(const ProgramRun& run, const std::string& prefix) {

@@ -8,8 +8,10 @@
 //   EXPECT_EQ(run.count("bell"), 1);
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -92,6 +94,33 @@ class ImageInHostFolderTest : public ProgramOnDrivesTest {
 
  private:
   std::string made_;
+};
+
+// A run that pauses where its script holds kPauseSteps: two shot steps in a row whose files
+// are FIFOs. pause() returns once the program has reached them (it then waits at the
+// second), so that the test can change the world under it; finish() lets it go on and
+// returns the run. `folder` is made, or emptied, first.
+class PausedRun {
+ public:
+  static constexpr char kPauseSteps[] = "shot pause-1\nshot pause-2\n";
+
+  PausedRun(const std::string& program, const std::string& script, const ProgramOptions& options,
+            const std::string& folder);
+  ~PausedRun();
+  PausedRun(const PausedRun&) = delete;
+  PausedRun& operator=(const PausedRun&) = delete;
+
+  // FALSE (with the run's output) when the program ended without reaching the pause.
+  ::testing::AssertionResult pause();
+  ProgramRun finish();
+
+ private:
+  bool drain(const std::string& fifo);
+
+  std::string folder_;
+  std::atomic<bool> ended_{false};
+  ProgramRun run_;
+  std::thread thread_;
 };
 
 // Copies the screenshots of a run into the folder named by the environment variable

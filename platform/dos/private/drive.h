@@ -3,6 +3,8 @@
 // components from its root, upper case, without "." or "..".
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -128,16 +130,21 @@ class Drive {
 
   Path current;  // the drive's current directory
   bool removable = false;
+  bool read_only = false;  // given as read-only: nothing on it is written, through any drive
 };
 
 std::unique_ptr<Drive> make_empty_drive();
 // Opens an image file: FALSE when it cannot be opened.
 std::unique_ptr<Drive> make_image_drive(const std::string& image, bool read_only);
-// Whether a host file, or a folder at any depth above it, holds the image of one of the
-// machine's drives; given the host path of an existing entry.
-using ImageCheck = std::function<bool(const std::string& host)>;
+// What a host entry is to the machine's drives: the file that holds the image of one of
+// them (under any name), or a folder at any depth above one, is never created over,
+// emptied, lengthened, renamed or deleted; the image of a read-only drive is not written
+// at all.
+enum class ImageUse : uint8_t { kNone, kImage, kReadOnlyImage };
+// Given the status of an existing entry and its host path with every link resolved.
+using ImageCheck = std::function<ImageUse(const struct stat& st, const std::string& real_path)>;
 // free_bytes below 0: the host file system's own figure. `holds_image` names the host
-// entries that the drive never creates over, empties, renames or deletes.
+// entries that are a drive's image or lie above one.
 std::unique_ptr<Drive> make_host_drive(const std::string& directory, bool read_only, long long free_bytes,
                                        ImageCheck holds_image);
 
