@@ -832,6 +832,50 @@ TEST_F(FileDumpOntoKeptFiles, AreRefusedAndTheFilesKept) {
   }
 }
 
+// D: is a folder that its owner cannot write (mode 555), holding OUT.TXT: it is
+// read-only for every change of its entries, even to root. A dump that would make a file
+// there, and a Backup that would rename OUT.TXT there, end with the drive's error (-5)
+// and leave the folder as it was.
+TEST_F(FileDumpOntoKeptFiles, AFolderItsOwnerCannotWriteGetsNoNewEntry) {
+  const std::string folder = folder_.file("d");
+  std::filesystem::create_directories(folder);
+  ft::write_file(folder + "/OUT.TXT", "old dump");
+  std::filesystem::permissions(folder, std::filesystem::perms(0555));
+  const struct {
+    const char* output;
+    const char* answer;
+    Strings alerts;
+  } cases[] = {
+      {"new.txt", "", {}},
+      {"out.txt", "key b\n", {kTitle + "||File already exists! \t_Replace|_Backup|_Abort\t2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const ProgramRun r = run("file-editor", answers("h", "d") + "key End\nkey Enter\ntype d:\nkey Enter\ntype " +
+                                                c.output + "\nkey Enter\n" + c.answer + "key Enter\ntype 5\nkey Enter\n",
+                             {{"current", "A:\\"}, {"drive", "D=" + folder}});
+    EXPECT_EQ(r.exit_code, 251) << r.output;
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_EQ(r.details("error"), Strings{"-5"});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    EXPECT_EQ(ft::read_file(folder + "/OUT.TXT"), "old dump");
+    expect_image_kept();
+  }
+}
+
+// A: is read-only: its image is not written through C:, the folder that holds it, either.
+// The editor shows the drive's refusal and goes on with the change unwritten.
+TEST_F(FileDumpOntoKeptFiles, AReadOnlyDrivesImageIsNotEditedThroughAFolder) {
+  const ProgramRun r = run("file-editor",
+                           answers("h", "s") + "key Enter\nclick 66 50\ntype AB\nkey Enter\n"
+                                               "key w\nkey Enter\nkey Enter\nkey Esc\nkey y\n",
+                           {{"current", "C:\\"}, {"readonly", "A"}});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.details("alert"),
+            (Strings{kWriteAlert + "1", kTitle + "||Access denied!\t_Abort\t1", kDiscardAlert + "1"}));
+  expect_image_kept();
+}
+
 // Backup of C:\OUT.TXT, a file that the drive will not rename, while C:\OUT.BAK holds an
 // older backup: the older backup is only moved aside until the rename, so when the rename
 // is refused it is put back, and the program ends with the error (-5) with both files as
