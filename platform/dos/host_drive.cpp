@@ -409,6 +409,7 @@ struct OpenedAs {
   struct stat identity {};
   bool stamp_due = false;
   time_t stamp = 0;
+  uint64_t unsynced = 0;  // bytes written since the host was last asked to write them out
 };
 
 // The host descriptor of the file closed last, kept open: opening the same file again the
@@ -500,6 +501,7 @@ class HostFile : public OpenFile {
     }
     position_ += done;
     written_ = true;
+    start_writing_out(done);
     return 0;
   }
   void seek(uint64_t position) override { position_ = position; }
@@ -517,6 +519,16 @@ class HostFile : public OpenFile {
   }
 
  private:
+  // A long file is written out to the disk while it is written, so that making it durable
+  // at its close has little left to wait for.
+  void start_writing_out(size_t written) {
+    constexpr uint64_t kWriteOutStep = 1 << 20;
+    opened_.unsynced += written;
+    if (opened_.unsynced < kWriteOutStep) return;
+    ::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    opened_.unsynced = 0;
+  }
+
   Fd fd_;
   OpenedAs opened_;
   bool writable_;
