@@ -312,6 +312,28 @@ TEST_F(FileEditorRun, FailedWritesAndPrintsKeepTheChanges) {
   }
 }
 
+// Another editor saves C:\E1000.BIN (a new file renamed over it) while this one holds a
+// change to its window: the write is refused, as the bytes around the change were read
+// from the file that is gone, and the file saved meanwhile is kept whole.
+TEST_F(FileEditorRun, AFileReplacedWhileItIsEditedIsNotWrittenOver) {
+  platform::testing::PausedRun paused(
+      "file-editor",
+      answers("h", "s") + "key Enter\nclick 66 50\ntype AB\nkey Enter\n" + platform::testing::PausedRun::kPauseSteps +
+          "key w\nkey Enter\nkey Enter\nkey Esc\nkey y\n",
+      {{"drive", "A=" + image_.path}, {"drive", "C=" + folder_.file("c")}, {"current", "C:\\"},
+       {"printer", printer_file()}, {"date", "2024-12-10"}},
+      folder_.file("run"));
+  ASSERT_TRUE(paused.pause());
+  const std::string saved = ft::pattern_bytes(1500, 7);
+  ft::write_file(folder_.file("c/e1000.new"), saved);
+  std::filesystem::rename(folder_.file("c/e1000.new"), folder_.file("c/E1000.BIN"));
+  const ProgramRun r = paused.finish();
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.details("alert"),
+            (Strings{kWriteAlert + "1", kTitle + "||Access denied!\t_Abort\t1", kDiscardAlert + "1"}));
+  EXPECT_TRUE(ft::read_file(folder_.file("c/E1000.BIN")) == saved);
+}
+
 // --- Files of 2 GB and more ------------------------------------------------------------
 
 constexpr uint32_t kTwoGigabytes = 0x80000000u;

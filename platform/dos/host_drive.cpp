@@ -438,6 +438,11 @@ class ParkedFile {
     opened = std::move(opened_);
     return std::move(fd_);
   }
+  // Whether the file closed last was at `path` and another file, `now`, has taken its
+  // place since.
+  bool replaced(const Path& path, const struct stat& now) const {
+    return fd_ && path == opened_.path && !same_file(now, opened_.identity);
+  }
   // Sets the time of a written file and makes it durable.
   void settle() {
     if (!fd_ || !opened_.stamp_due) return;
@@ -713,6 +718,10 @@ class HostDrive : public Drive {
     if (!S_ISREG(found.st.st_mode)) return code::kAccessDenied;
     if (mode != OpenMode::kRead) use = holds_image_(found.st, root_->real(found.target));
     if (const int refused = may_write(found.st, mode, use)) return refused;
+    // Bytes to be written in place were read from the file this program closed last under
+    // that name: into another file put there since (as an editor saves), they would land
+    // on bytes the program has never seen.
+    if (mode == OpenMode::kUpdate && parked_->replaced(path, found.st)) return code::kAccessDenied;
     const Fd dir = root_->directory(parent_of(found.target));
     fd = Fd(dir ? ::openat(dir.get(), found.target.back().c_str(),
                            opened.flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)
