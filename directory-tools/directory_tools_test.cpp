@@ -143,12 +143,17 @@ TEST_F(DirectoryTools, MakeDirectory) {
   }
 }
 
-// What DOS refuses after the programs' own checks: a write-protected disk, and a host
-// folder whose only entry is a dot file, which the listing does not show.
+// What DOS refuses after the programs' own checks: a write-protected disk, a host folder
+// whose only entry is a dot file, which the listing does not show, and host folders that
+// their owner cannot write (mode 555), which are read-only even to root: no entry is made
+// in one, and one is not removed.
 TEST_F(DirectoryTools, RefusalsByDos) {
   const std::string host = folder->file("dothost");
   std::filesystem::create_directories(host + "/DOTDIR");
   write_file(host + "/DOTDIR/.hidden", "");
+  const std::string kept = folder->file("kepthost");
+  std::filesystem::create_directories(kept + "/RO");
+  std::filesystem::permissions(kept + "/RO", std::filesystem::perms(0555));
   const struct {
     const char* program;
     const char* current;
@@ -162,6 +167,10 @@ TEST_F(DirectoryTools, RefusalsByDos) {
        {{"readonly", "A"}}, "Delete Directory||Can not delete A:\\EMPTY!|Disk is write-protected\t_OK!\t1"},
       {"delete-directory", "C:\\", "key Enter\n" + std::string(kStarBox) + "\nkey y\nkey Enter",
        {{"drive", "C=" + host}}, "Delete Directory||Can not delete C:\\DOTDIR!|Access denied\t_OK!\t1"},
+      {"make-directory", "C:\\", "key Enter\n" + std::string(kStarBox) + kPause + "type NEW\nkey Enter\nkey Enter",
+       {{"drive", "C=" + kept}}, "Make Directory||Can not create C:\\RO\\NEW!|Access denied\t_OK!\t1"},
+      {"delete-directory", "C:\\", "key Enter\n" + std::string(kStarBox) + "\nkey y\nkey Enter",
+       {{"drive", "C=" + kept}}, "Delete Directory||Can not delete C:\\RO!|Access denied\t_OK!\t1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.alert);
@@ -170,6 +179,7 @@ TEST_F(DirectoryTools, RefusalsByDos) {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(mdir_names(image('A'), ""), kRoot);
     EXPECT_TRUE(std::filesystem::exists(host + "/DOTDIR/.hidden"));
+    EXPECT_TRUE(std::filesystem::is_empty(kept + "/RO"));
     const auto alerts = r.details("alert");
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back(), c.alert);
@@ -192,6 +202,44 @@ TEST_F(DirectoryTools, AnImageGoneWhileTheProgramWaitsIsNotReady) {
   EXPECT_EQ(r.details("alert"), Names{"Make Directory||Can not create A:\\NEW!|DOS error 21\t_OK!\t1"});
   EXPECT_EQ(mdir_names(image('A'), ""), kRoot);
   expect_clean('A');
+}
+
+// make-directory waits for the new name while C:'s folder, or the folder it lists, is
+// renamed away and a link to a folder elsewhere takes its place: nothing is made
+// elsewhere. The drive keeps the folder it was given; a folder below it is looked up anew,
+// and a link that leads outside is no folder of the drive.
+TEST_F(DirectoryTools, AFolderSwappedForALinkNeverLeadsOutside) {
+  const struct {
+    const char* name;
+    std::string open;       // the keys that list the folder to make NEW in
+    const char* renamed;    // what is renamed away, under C:'s folder ("" for the folder itself)
+    const char* made;       // where NEW is then, under the moved folder; "" for nowhere
+    std::string alert;
+  } cases[] = {
+      {"the drive's folder", "", "", "NEW", ""},
+      {"a folder below it", "key Enter\n", "SUB", "",
+       "Make Directory||Can not create C:\\SUB\\NEW!|Path not found\t_OK!\t1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const std::string host = run_folder->file("host"), outside = run_folder->file("outside");
+    std::filesystem::create_directories(host + "/SUB");
+    std::filesystem::create_directories(outside);
+    PausedRun paused("make-directory",
+                     c.open + kStarBox + kPause + PausedRun::kPauseSteps + "type NEW\nkey Enter\nkey Enter\n",
+                     {{"drive", "C=" + host}, {"current", "C:\\"}}, run_folder->file("run"));
+    ASSERT_TRUE(paused.pause());
+    const std::string away = host + (*c.renamed ? "/" : "") + c.renamed;
+    const std::string moved = run_folder->file("moved");
+    std::filesystem::rename(away, moved);
+    std::filesystem::create_directory_symlink(outside, away);
+    const ProgramRun r = paused.finish();
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    EXPECT_EQ(std::filesystem::is_directory(moved + "/NEW"), *c.made != 0);
+    EXPECT_EQ(r.details("alert"), c.alert.empty() ? Names{} : Names{c.alert});
+  }
 }
 
 // The input box of a deep directory: its path line is shortened as the browser's is, so

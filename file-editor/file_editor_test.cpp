@@ -5,7 +5,10 @@
 // judged by mtype and fsck.fat.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -311,6 +314,28 @@ TEST_F(FileEditorRun, FailedWritesAndPrintsKeepTheChanges) {
     }
     expect_image_clean();
   }
+}
+
+// Another editor saves C:\E1000.BIN (a new file renamed over it) while this one holds a
+// change to its window: the write is refused, as the bytes around the change were read
+// from the file that is gone, and the file saved meanwhile is kept whole.
+TEST_F(FileEditorRun, AFileReplacedWhileItIsEditedIsNotWrittenOver) {
+  platform::testing::PausedRun paused(
+      "file-editor",
+      answers("h", "s") + "key Enter\nclick 66 50\ntype AB\nkey Enter\n" + platform::testing::PausedRun::kPauseSteps +
+          "key w\nkey Enter\nkey Enter\nkey Esc\nkey y\n",
+      {{"drive", "A=" + image_.path}, {"drive", "C=" + folder_.file("c")}, {"current", "C:\\"},
+       {"printer", printer_file()}, {"date", "2024-12-10"}},
+      folder_.file("run"));
+  ASSERT_TRUE(paused.pause());
+  const std::string saved = ft::pattern_bytes(1500, 7);
+  ft::write_file(folder_.file("c/e1000.new"), saved);
+  std::filesystem::rename(folder_.file("c/e1000.new"), folder_.file("c/E1000.BIN"));
+  const ProgramRun r = paused.finish();
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.details("alert"),
+            (Strings{kWriteAlert + "1", kTitle + "||Access denied!\t_Abort\t1", kDiscardAlert + "1"}));
+  EXPECT_TRUE(ft::read_file(folder_.file("c/E1000.BIN")) == saved);
 }
 
 // --- Files of 2 GB and more ------------------------------------------------------------
@@ -807,6 +832,26 @@ TEST_F(FileEditorRun, ADiskChangedWhileTheEditorWaitsIsWrittenAsItIsNow) {
   }
 }
 
+// A change written into a host file is finished when the editor next waits for a key: the
+// file has the machine's time of its writing (not the host's) while the program still runs.
+TEST_F(FileEditorRun, AWrittenHostFileIsSettledBeforeTheNextKey) {
+  std::filesystem::create_directories(folder_.file("settle"));
+  ft::write_file(folder_.file("settle/X.BIN"), ft::pattern_bytes(100, 3));
+  platform::testing::PausedRun paused(
+      "file-editor",
+      answers("h", "s") + open_row(0) + "click 66 50\ntype AB\nkey Enter\nkey w\nkey Enter\n" +
+          platform::testing::PausedRun::kPauseSteps + "key Esc\nkey y\n",
+      {{"drive", "C=" + folder_.file("settle")}, {"current", "C:\\"}, {"printer", printer_file()}, {"date", "2024-12-10"}},
+      folder_.file("run"));
+  ASSERT_TRUE(paused.pause());
+  struct stat st {};
+  ASSERT_EQ(::stat(folder_.file("settle/X.BIN").c_str(), &st), 0);
+  char year[8] = "";
+  std::strftime(year, sizeof year, "%Y", std::localtime(&st.st_mtime));
+  EXPECT_STREQ(year, "2024");
+  paused.finish();
+}
+
 // The file being dumped is never deleted, renamed or emptied by the output file's
 // Backup or Replace, whatever name or letter reaches it: D: and E: are one host folder,
 // F: and G: one image; each holds DATA.BAK (the source), DATA.TXT and SRC.BIN.
@@ -901,6 +946,50 @@ TEST_F(FileDumpOntoKeptFiles, AreRefusedAndTheFilesKept) {
     EXPECT_EQ(ft::read_file(read_only), "read only");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host_c_), {}), 2);
   }
+}
+
+// D: is a folder that its owner cannot write (mode 555), holding OUT.TXT: it is
+// read-only for every change of its entries, even to root. A dump that would make a file
+// there, and a Backup that would rename OUT.TXT there, end with the drive's error (-5)
+// and leave the folder as it was.
+TEST_F(FileDumpOntoKeptFiles, AFolderItsOwnerCannotWriteGetsNoNewEntry) {
+  const std::string folder = folder_.file("d");
+  std::filesystem::create_directories(folder);
+  ft::write_file(folder + "/OUT.TXT", "old dump");
+  std::filesystem::permissions(folder, std::filesystem::perms(0555));
+  const struct {
+    const char* output;
+    const char* answer;
+    Strings alerts;
+  } cases[] = {
+      {"new.txt", "", {}},
+      {"out.txt", "key b\n", {kTitle + "||File already exists! \t_Replace|_Backup|_Abort\t2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const ProgramRun r = run("file-editor", answers("h", "d") + "key End\nkey Enter\ntype d:\nkey Enter\ntype " +
+                                                c.output + "\nkey Enter\n" + c.answer + "key Enter\ntype 5\nkey Enter\n",
+                             {{"current", "A:\\"}, {"drive", "D=" + folder}});
+    EXPECT_EQ(r.exit_code, 251) << r.output;
+    EXPECT_EQ(r.details("alert"), c.alerts);
+    EXPECT_EQ(r.details("error"), Strings{"-5"});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    EXPECT_EQ(ft::read_file(folder + "/OUT.TXT"), "old dump");
+    expect_image_kept();
+  }
+}
+
+// A: is read-only: its image is not written through C:, the folder that holds it, either.
+// The editor shows the drive's refusal and goes on with the change unwritten.
+TEST_F(FileDumpOntoKeptFiles, AReadOnlyDrivesImageIsNotEditedThroughAFolder) {
+  const ProgramRun r = run("file-editor",
+                           answers("h", "s") + "key Enter\nclick 66 50\ntype AB\nkey Enter\n"
+                                               "key w\nkey Enter\nkey Enter\nkey Esc\nkey y\n",
+                           {{"current", "C:\\"}, {"readonly", "A"}});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.details("alert"),
+            (Strings{kWriteAlert + "1", kTitle + "||Access denied!\t_Abort\t1", kDiscardAlert + "1"}));
+  expect_image_kept();
 }
 
 // Backup of C:\OUT.TXT, a file that the drive will not rename, while C:\OUT.BAK holds an

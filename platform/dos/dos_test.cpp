@@ -712,14 +712,92 @@ TEST_F(Machine, DriveImagesAndFilesWithoutWritePermissionAreKept) {
   EXPECT_EQ(read_file(folder.file("d/RO.TXT")), "read only");
   EXPECT_EQ(testing::mtype(image, "DATA.TXT"), "data");
 
-  // The image is written in place, as a file the user named; the copy is only a file.
+  // The image is written in place, as a file the user named, but never past its end; the
+  // copy is only a file.
   open_channel(1, 'u', "D:\\LINK.IMG");
   seek_channel(1, 1474559);
   write_channel(1, "!");
   close_channel(1);
-  EXPECT_EQ(read_file(image.path), before.substr(0, 1474559) + "!");
+  EXPECT_EQ(error_number([] {
+              open_channel(1, 'u', "D:\\LINK.IMG");
+              seek_channel(1, 1474559);
+              write_channel(1, "+-");
+              close_channel(1);
+            }),
+            -5);
+  EXPECT_FALSE(channel_open(1));
+  EXPECT_TRUE(read_file(image.path) == before.substr(0, 1474559) + "!");
   EXPECT_EQ(testing::fsck_problems(image), "");
   EXPECT_EQ(delete_file("D:\\COPY.IMG"), 0);
+}
+
+// The image of a drive given as read-only is not written through any other drive: not in
+// place through a host folder that holds it, nor through a second letter on the image.
+TEST_F(Machine, AReadOnlyDrivesImageIsWrittenThroughNoOtherDrive) {
+  const testing::ImageSpec image = testing::make_floppy(folder.file("d/DISK.IMG"), "KEPT");
+  const std::string before = read_file(image.path);
+  Options options = drives();
+  options.insert(options.end(), {{"drive", "E=" + image.path}, {"readonly", "E"}, {"drive", "F=" + image.path}});
+  testing::Session session("", options);
+  EXPECT_EQ(error_number([] { open_channel(1, 'u', "D:\\DISK.IMG"); }), -5);
+  EXPECT_FALSE(channel_open(1));
+  EXPECT_EQ(make_directory("F:\\NEW"), 19);
+  EXPECT_EQ(read_file(image.path), before);
+}
+
+// The machine holds files open on D: while the world changes under them: a file replaced
+// by a rename (as an editor saves), a file deleted, a folder above a file renamed away
+// and a link to a folder elsewhere put in its place. Writes through the channel are then
+// refused, and the file now under the name, the one elsewhere, and the old file are kept.
+TEST_F(Machine, AHeldFileIsWrittenOnlyWhileItsNameLeadsToIt) {
+  struct Case {
+    const char* name;
+    const char* held;  // under D:
+    void (*change)(const TempFolder& folder);
+    const char* now;   // the file now at the held name, "" for none
+  };
+  const Case cases[] = {
+      {"replaced by a rename", "LOG.TXT",
+       [](const TempFolder& f) {
+         write_file(f.file("d/log.new"), "saved");
+         std::filesystem::rename(f.file("d/log.new"), f.file("d/LOG.TXT"));
+       },
+       "saved"},
+      {"deleted", "LOG.TXT", [](const TempFolder& f) { std::filesystem::remove(f.file("d/LOG.TXT")); }, ""},
+      {"its folder swapped for a link", "SUB/LOG.TXT",
+       [](const TempFolder& f) {
+         std::filesystem::rename(f.file("d/SUB"), f.file("moved"));
+         std::filesystem::create_directory_symlink(f.file("outside"), f.file("d/SUB"));
+       },
+       "outside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder.file("d"));
+    std::filesystem::remove_all(folder.file("moved"));
+    std::filesystem::create_directories(folder.file("d/SUB"));
+    std::filesystem::create_directories(folder.file("outside"));
+    write_file(folder.file("outside/LOG.TXT"), "outside");
+    const std::string held = folder.file("d/") + c.held;
+    write_file(held, "old");
+    testing::Session session("", drives());
+    std::string dos_name = std::string("D:\\") + c.held;
+    std::replace(dos_name.begin(), dos_name.end(), '/', '\\');
+    open_channel(1, 'u', dos_name);
+    write_channel(1, "O");
+    EXPECT_TRUE(file_exists(dos_name));  // the bytes held back reach the file
+    c.change(folder);
+    EXPECT_EQ(error_number([] {
+                write_channel(1, "X");
+                close_channel(1);
+              }),
+              -5);
+    EXPECT_EQ(std::filesystem::exists(held) ? read_file(held) : "", c.now);
+    EXPECT_EQ(read_file(folder.file("outside/LOG.TXT")), "outside");
+    if (std::filesystem::exists(folder.file("moved"))) {
+      EXPECT_EQ(read_file(folder.file("moved/LOG.TXT")), "Old");  // the write made before the change
+    }
+  }
 }
 
 }  // namespace

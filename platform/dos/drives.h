@@ -10,13 +10,17 @@
 //                       drive without a disk (A: or B: only; the image file, once made, is
 //                       the disk put in). Give it
 //                       once per drive. Default, when no drive is given at all: C: on the
-//                       working directory. On a host directory, a file that its owner
-//                       cannot write is read-only for every change, and the file that
-//                       holds an image of a drive is never created over, emptied,
-//                       lengthened, renamed or deleted (it may be written in place).
+//                       working directory. On a host directory, a file or folder that
+//                       its owner cannot write is read-only for every change (of a
+//                       folder: of its entries), and the file that holds an image of a
+//                       drive is never created over, emptied, lengthened, renamed or
+//                       deleted (it may be written in place, unless its drive is
+//                       read-only). The folder is held from the start: one renamed away
+//                       and replaced by a link never leads the drive elsewhere.
 //   readonly LETTERS    the drives named (for example "readonly AC") are write-protected:
 //                       an image refuses sector writes with the write-protect status, and
-//                       files and directories cannot be changed on any kind of drive.
+//                       files and directories cannot be changed on any kind of drive. The
+//                       image of such a drive is read-only through every other drive too.
 //                       Default: none (an image file that cannot be opened for writing, or
 //                       whose owner may not write it, is write-protected all the same).
 //   current L:\DIR      drive L's current directory (it must exist); given several times,

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -84,25 +85,39 @@ bool floppy_image_missing(const DriveOption& option) {
   return option.drive < 2 && !option.path.empty() && !std::filesystem::exists(option.path);
 }
 
-// Whether `host` is under `folder` (both with their links resolved).
-bool lies_under(const std::string& host, const std::string& folder) {
-  return host.size() > folder.size() && host.compare(0, folder.size(), folder) == 0 &&
-         (folder.back() == '/' || host[folder.size()] == '/');
+// Whether the path `inner` lies under the folder `folder` (both with their links resolved).
+bool lies_under(const std::string& inner, const std::string& folder) {
+  return inner.size() > folder.size() && inner.compare(0, folder.size(), folder) == 0 &&
+         (folder.back() == '/' || inner[folder.size()] == '/');
 }
 
-// Whether the host entry at `host` is the file that holds the image of one of the
-// machine's drives (under any name: the same device and inode), or a folder above one.
-bool holds_a_drive_image(const std::string& host) {
-  struct stat st {};
-  if (::stat(host.c_str(), &st) != 0) return false;
-  std::error_code error;
-  const std::string folder = S_ISDIR(st.st_mode) ? std::filesystem::canonical(host, error).string() : std::string();
+// What the host entry of status `st` at `real_path` is to the machine's drives: the file
+// that holds the image of one of them (under any name: the same device and inode), that of
+// a read-only one, or a folder above one.
+ImageUse holds_a_drive_image(const struct stat& st, const std::string& real_path) {
+  ImageUse use = ImageUse::kNone;
   for (const auto& drive : state().drives) {
     const HostImage* image = drive ? drive->image_file() : nullptr;
     if (!image) continue;
     if (S_ISREG(st.st_mode) && image->is(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)))
+      use = drive->read_only ? ImageUse::kReadOnlyImage : std::max(use, ImageUse::kImage);
+    if (S_ISDIR(st.st_mode) && !image->path.empty() && lies_under(image->path, real_path))
+      use = std::max(use, ImageUse::kImage);
+  }
+  return use;
+}
+
+// Whether the image file at `path` is also the image of a drive given as read-only: a
+// second letter on it is read-only too.
+bool image_of_a_read_only_drive(const MachineOptions& options, const std::string& path) {
+  struct stat mine {};
+  if (::stat(path.c_str(), &mine) != 0 || !S_ISREG(mine.st_mode)) return false;
+  for (const std::string& value : options.all("drive")) {
+    const int other = letter_index(value[0]);
+    struct stat theirs {};
+    if (value.size() > 2 && is_read_only(options, other) && ::stat(value.c_str() + 2, &theirs) == 0 &&
+        theirs.st_dev == mine.st_dev && theirs.st_ino == mine.st_ino)
       return true;
-    if (!folder.empty() && !image->path.empty() && lies_under(image->path, folder)) return true;
   }
   return false;
 }
@@ -110,7 +125,8 @@ bool holds_a_drive_image(const std::string& host) {
 void add_drive(const MachineOptions& options, const std::string& value) {
   const DriveOption option = read_drive_option(value);
   const int drive = option.drive;
-  const bool read_only = is_read_only(options, drive);
+  const bool read_only =
+      is_read_only(options, drive) || (!option.folder && image_of_a_read_only_drive(options, option.path));
   std::unique_ptr<Drive> made;
   if (option.path.empty()) {
     made = make_empty_drive();
@@ -122,6 +138,7 @@ void add_drive(const MachineOptions& options, const std::string& value) {
     if (!made) bad_option("drive", value, "the image cannot be read");
   }
   made->removable = drive < 2;
+  made->read_only = read_only;
   state().drives[drive] = std::move(made);
 }
 
@@ -336,6 +353,12 @@ void start_dos(const MachineOptions& options) {
   install_interrupts();
 }
 
+void settle_drives() {
+  sync_sector_writes();
+  for (auto& drive : state().drives)
+    if (drive) drive->settle();
+}
+
 }  // namespace dos
 
 void install_dos_layer() {
@@ -343,7 +366,7 @@ void install_dos_layer() {
   declare_options_check(&dos::check_dos_options);
   on_machine_start(&dos::start_dos);
   on_machine_stop(&dos::stop_dos);
-  on_input_wait(&dos::sync_sector_writes);
+  on_input_wait(&dos::settle_drives);
 }
 
 void inject_disk_fault(int drive, bool read, uint8_t ah, uint8_t al, uint32_t first, uint32_t last) {

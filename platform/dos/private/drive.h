@@ -3,6 +3,8 @@
 // components from its root, upper case, without "." or "..".
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -125,25 +127,36 @@ class Drive {
   virtual bool identify(const Path&, FileIdentity&) { return false; }
   // The host file that holds the drive's image; null for a drive without one.
   virtual const HostImage* image_file() const { return nullptr; }
+  // Finishes what the drive put off while the program worked (a written file's time and
+  // its write to the host's disk): called when the program waits for input.
+  virtual void settle() {}
 
   Path current;  // the drive's current directory
   bool removable = false;
+  bool read_only = false;  // given as read-only: nothing on it is written, through any drive
 };
 
 std::unique_ptr<Drive> make_empty_drive();
 // Opens an image file: FALSE when it cannot be opened.
 std::unique_ptr<Drive> make_image_drive(const std::string& image, bool read_only);
-// Whether a host file, or a folder at any depth above it, holds the image of one of the
-// machine's drives; given the host path of an existing entry.
-using ImageCheck = std::function<bool(const std::string& host)>;
+// What a host entry is to the machine's drives: the file that holds the image of one of
+// them (under any name), or a folder at any depth above one, is never created over,
+// emptied, lengthened, renamed or deleted; the image of a read-only drive is not written
+// at all.
+enum class ImageUse : uint8_t { kNone, kImage, kReadOnlyImage };
+// Given the status of an existing entry and its host path with every link resolved.
+using ImageCheck = std::function<ImageUse(const struct stat& st, const std::string& real_path)>;
 // free_bytes below 0: the host file system's own figure. `holds_image` names the host
-// entries that the drive never creates over, empties, renames or deletes.
+// entries that are a drive's image or lie above one.
 std::unique_ptr<Drive> make_host_drive(const std::string& directory, bool read_only, long long free_bytes,
                                        ImageCheck holds_image);
 
 // Makes the absolute sector writes of every image drive durable (when the program waits
 // for input, and before the drives close).
 void sync_sector_writes();
+// What every drive put off until the program waits for input: the sector writes above,
+// and the settling of each drive.
+void settle_drives();
 
 // DOS date and time words of the machine's clock now.
 uint16_t dos_date_now();
