@@ -425,8 +425,9 @@ class XServer {
       dup2(null, STDERR_FILENO);
       const std::string fd = std::to_string(numbers[1]);
       const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+      // -noreset: a server whose last client has gone refuses new ones while it resets.
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+             "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(numbers[1]);
@@ -714,17 +715,19 @@ class EarlyKiller {
 // Killed in its window's first moments (while SDL and the GL driver set the window up and
 // replace it for the renderer, or while it is first shown and drawn), a program ends as
 // at any other time: the line and 122, never a signal, another line or a hang. The kills
-// come at steps of 10 ms after the window first gets its title.
+// come at steps of 10 ms after the window first gets its title, to drive-info and
+// free-space in turn. scripts/early-window-kills.sh runs this again and again.
 TEST(SdlDisplayLost, EarlyKillsEndWithTheLine) {
   XServer server(1280, 1024);
   if (server.display().empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
   for (int kill_ms = 0; kill_ms < 200; kill_ms += 10) {
-    SCOPED_TRACE(std::to_string(kill_ms) + " ms");
+    const std::string name = kill_ms % 20 == 0 ? "drive-info" : "free-space";
+    SCOPED_TRACE(name + " killed after " + std::to_string(kill_ms) + " ms");
     EarlyKiller killer(server.display());
     ASSERT_TRUE(killer.ready());
     const testing::TempFolder folder;
-    RunningProgram program("drive-info", server.display(), folder.path());
-    EXPECT_TRUE(killer.kill_after("Tarnwel drive-info", std::chrono::milliseconds(kill_ms)));
+    RunningProgram program(name, server.display(), folder.path());
+    EXPECT_TRUE(killer.kill_after("Tarnwel " + name, std::chrono::milliseconds(kill_ms)));
     EXPECT_EQ(program.wait_for_end(5), kDisplayLostExitCode) << program.ending();
     EXPECT_EQ(program.output(), lost_line(server));
   }
