@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -118,6 +120,10 @@ std::optional<std::string> start_video() {
   return joined;
 }
 
+// The window's title: the suite's name and the program's, as it was started ("Tarnwel
+// sector-editor"), so that windows of several programs can be told apart.
+std::string window_title() { return std::string("Tarnwel ") + program_invocation_short_name; }
+
 // Pointer shapes, 16 rows of up to 16 columns: '#' outline, '.' fill.
 constexpr const char* kArrow[16] = {
     "#               ", "##              ", "#.#             ", "#..#            ",
@@ -149,6 +155,23 @@ void quiet_alsa() {
   (void)done;
 }
 
+// A write on a connection that the other end has closed raises SIGPIPE, which by default
+// ends the process on the spot, without a word: a display that goes away while the window
+// sends it requests would end the program so. Caught by a handler that does nothing, the
+// write fails instead, and Xlib reports the loss as it reports any other. A caught signal
+// is back to its default in a program that exec starts, so tools start as they always
+// have; one that the user's shell ignored stays ignored.
+void ignore_pipe_signal(int) {}
+
+void catch_pipe_signal() {
+  struct sigaction current {};
+  if (sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+  struct sigaction caught {};
+  caught.sa_handler = &ignore_pipe_signal;
+  sigemptyset(&caught.sa_mask);
+  sigaction(SIGPIPE, &caught, nullptr);
+}
+
 // --- A display that goes away ------------------------------------------------------------
 // When the connection to the X server breaks (the window killed from outside, the server
 // ended, a remote session dropped), Xlib calls its I/O error handler from inside whatever
@@ -159,6 +182,7 @@ void quiet_alsa() {
 // and the program is told (InputState::display_lost) so that it ends by its own path.
 
 std::atomic<bool> x_display_lost{false};
+std::string lost_display_why;  // what was lost, in words for the user ("x11 display :0 closed it")
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 Window watched_window = 0;
@@ -188,12 +212,13 @@ int quiet_once_lost(Display* display, const char* extension, const char* reason)
   return earlier_extension_handler(display, extension, reason);
 }
 
-// Where this Xlib cannot be told to let the process run on, the handler ends it at once
-// with the line and exit code that the program would give.
+// Where the process cannot be let run on after the loss, the handler ends it at once, from
+// inside the Xlib call that found the loss, with the line and exit code of a lost window.
+const WindowHost* ending_host = nullptr;
+
 int end_for_lost_display(Display*) {
-  static constexpr char kLine[] = "tarnwel: the window was lost (its X display closed it); the program ended early\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
-  _exit(kDisplayLostExitCode);
+  ending_host->end_for_lost_display(lost_display_why);
+  return 0;
 }
 
 template <typename Function>
@@ -201,36 +226,58 @@ Function symbol(void* library, const char* name) {
   return library ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
 }
 
+// How Xlib is told what to do with errors: SDL's own copies of Xlib and its extension
+// library, whether SDL links them or loaded them; SDL keeps them loaded.
+struct XlibErrorSetters {
+  XIOErrorHandler (*io)(XIOErrorHandler) = nullptr;
+  void (*io_exit)(Display*, XIOErrorExitHandler, void*) = nullptr;  // missing before Xlib 1.7
+  XErrorHandler (*error)(XErrorHandler) = nullptr;
+  ExtensionErrorHandler (*extension)(ExtensionErrorHandler) = nullptr;
+};
+
+XlibErrorSetters xlib_error_setters() {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  void* xext = dlopen("libXext.so.6", RTLD_NOW | RTLD_NOLOAD);
+  XlibErrorSetters setters;
+  setters.io = symbol<decltype(setters.io)>(xlib, "XSetIOErrorHandler");
+  setters.io_exit = symbol<decltype(setters.io_exit)>(xlib, "XSetIOErrorExitHandler");
+  setters.error = symbol<decltype(setters.error)>(xlib, "XSetErrorHandler");
+  setters.extension = symbol<decltype(setters.extension)>(xext, "XSetExtensionErrorHandler");
+  if (xlib) dlclose(xlib);
+  if (xext) dlclose(xext);
+  return setters;
+}
+
+// While the window is being made (SDL and the GL driver set it up over many requests,
+// and replace it once for the renderer), nothing of the program has run yet: a display lost
+// then ends the process at once. Letting SDL and the driver go on over a dead connection
+// is what the watch does only once the window stands.
+void end_at_once_if_display_lost(const WindowHost& host) {
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver != "x11") return;
+  const XlibErrorSetters set = xlib_error_setters();
+  if (!set.io) return;
+  ending_host = &host;
+  set.io(&end_for_lost_display);
+}
+
 // Watches the X connection of `window`; FALSE when the window is not on X.
 bool watch_x_display(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  // SDL's own copies of Xlib and its extension library, whether SDL links them or loaded
-  // them; SDL keeps them loaded.
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  void* xext = dlopen("libXext.so.6", RTLD_NOW | RTLD_NOLOAD);
-  const auto set_io_handler = symbol<XIOErrorHandler (*)(XIOErrorHandler)>(xlib, "XSetIOErrorHandler");
-  const auto set_exit_handler =
-      symbol<void (*)(Display*, XIOErrorExitHandler, void*)>(xlib, "XSetIOErrorExitHandler");
-  const auto set_error_handler = symbol<XErrorHandler (*)(XErrorHandler)>(xlib, "XSetErrorHandler");
-  const auto set_extension_handler =
-      symbol<ExtensionErrorHandler (*)(ExtensionErrorHandler)>(xext, "XSetExtensionErrorHandler");
-  if (xlib) dlclose(xlib);
-  if (xext) dlclose(xext);
-  if (!set_io_handler || !set_error_handler) return false;
+  const XlibErrorSetters set = xlib_error_setters();
+  if (!set.io || !set.error) return false;
   watched_window = info.info.x11.window;
-  if (!set_exit_handler) {
-    set_io_handler(&end_for_lost_display);
-    return true;
-  }
-  set_io_handler(&note_display_lost);
-  set_exit_handler(info.info.x11.display, &keep_running, nullptr);
-  earlier_error_handler = set_error_handler(&note_window_error);
-  if (set_extension_handler) earlier_extension_handler = set_extension_handler(&quiet_once_lost);
+  if (!set.io_exit) return true;  // a loss keeps ending the process at once
+  set.io(&note_display_lost);
+  set.io_exit(info.info.x11.display, &keep_running, nullptr);
+  earlier_error_handler = set.error(&note_window_error);
+  if (set.extension) earlier_extension_handler = set.extension(&quiet_once_lost);
   return true;
 }
 #else
+void end_at_once_if_display_lost(const WindowHost&) {}
 bool watch_x_display(SDL_Window*) { return false; }
 #endif
 
@@ -295,10 +342,13 @@ class SdlBackend final : public Backend {
     // Ctrl-C and kill end the process as they do any other program; only the window's
     // close button becomes a key (Alt+F4).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    catch_pipe_signal();
     if (SDL_Init(SDL_INIT_EVENTS) != 0) return SDL_GetError();
     if (auto failure = start_video()) return failure;
+    lost_display_why = "x11 display " + environment("DISPLAY") + " closed it";
+    end_at_once_if_display_lost(host_);
     if (auto failure = open_window(scale)) return failure;
-    if (watch_x_display(window_)) lost_why_ = "x11 display " + environment("DISPLAY") + " closed it";
+    if (watch_x_display(window_)) lost_why_ = lost_display_why;
     SDL_ShowWindow(window_);  // shown only once its display is watched: it may go at once
     SDL_ShowCursor(SDL_DISABLE);
     start_ms_ = SDL_GetTicks64();
@@ -317,6 +367,7 @@ class SdlBackend final : public Backend {
       return;
     }
     bool any = drain_events(input);
+    if (gone(input)) return;
     if (why == PumpReason::kMouseReadDone || why == PumpReason::kWaiting) return;
     if (any) {
       quiet_polls_ = 0;
@@ -556,7 +607,7 @@ class SdlBackend final : public Backend {
       note_ = "--scale " + std::to_string(asked) + " does not fit the screen (" + std::to_string(usable->w) + " x " +
               std::to_string(usable->h) + " usable); the window opens at scale " + std::to_string(scale);
     }
-    window_ = SDL_CreateWindow("Tarnwel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kGraphicsWidth * scale,
+    window_ = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kGraphicsWidth * scale,
                                kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) return SDL_GetError();
     renderer_ = SDL_CreateRenderer(window_, -1, 0);

@@ -35,6 +35,10 @@ struct WindowHost {
   int (*video_mode)();
   std::optional<uint16_t> (*key_word_for_name)(std::string_view name);
   void (*record)(std::string_view kind, std::string_view detail);
+  // Ends the process at once with the line and exit code of a lost window (why: what was
+  // lost, as InputState::display_lost says it), for a display lost where the program
+  // cannot be told.
+  [[noreturn]] void (*end_for_lost_display)(std::string_view why);
 };
 
 // What opening the window gave: the backend, or why no window can be opened.

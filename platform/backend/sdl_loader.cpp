@@ -20,6 +20,7 @@
 #include "platform/bios/mouse.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/record.h"
+#include "platform/runtime/errors.h"
 #include "host_fd.h"
 
 namespace platform {
@@ -86,11 +87,17 @@ const WindowLibrary& window_library() {
   return *library;
 }
 
+[[noreturn]] void end_for_lost_display(std::string_view why) {
+  tell_display_lost(why);
+  _exit(kDisplayLostExitCode);
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> make_sdl_backend(int scale) {
   static const WindowHost host{&render_picture, &screen_generation, &mouse_pointer_visible, &mouse_pointer,
-                               &video_mode,     &key_word_for_name, &record};
+                               &video_mode,     &key_word_for_name, &record,
+                               &end_for_lost_display};
   OpenedWindow opened = window_library().open(scale, host);
   if (!opened.backend) throw std::runtime_error(opened.failure);
   if (!opened.note.empty()) tell(opened.note);

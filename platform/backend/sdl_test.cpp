@@ -33,6 +33,12 @@
 #include "platform/bios/sound.h"
 #include "platform/testing/images.h"
 
+// Xlib's macros would clash with GoogleTest's names: it comes last, and they go.
+#include <X11/Xlib.h>
+#undef None
+#undef Bool
+#undef Status
+
 namespace platform {
 namespace {
 namespace fs = std::filesystem;
@@ -419,8 +425,9 @@ class XServer {
       dup2(null, STDERR_FILENO);
       const std::string fd = std::to_string(numbers[1]);
       const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+      // -noreset: a server whose last client has gone refuses new ones while it resets.
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+             "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(numbers[1]);
@@ -485,24 +492,35 @@ class RunningProgram {
   RunningProgram& operator=(const RunningProgram&) = delete;
 
   // The exit code once the program has ended within `seconds`; nothing while it still runs
-  // (it is then killed) or when it ended by a signal.
+  // (it is then killed) or when it ended by a signal. ending() says which.
   std::optional<int> wait_for_end(double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int status = 0;
     while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+      if (std::chrono::steady_clock::now() > deadline) {
+        ending_ = "still running after " + std::to_string(seconds) + " s";
+        return std::nullopt;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     pid_ = -1;
-    if (!WIFEXITED(status)) return std::nullopt;
+    if (!WIFEXITED(status)) {
+      ending_ = std::string("ended by signal ") + (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "?");
+      return std::nullopt;
+    }
+    ending_ = "exit " + std::to_string(WEXITSTATUS(status));
     return WEXITSTATUS(status);
   }
+
+  // How the program ended, for a failure's message.
+  const std::string& ending() const { return ending_; }
 
   std::string output() const { return testing::read_file(output_); }
 
  private:
   pid_t pid_ = -1;
   std::string output_;
+  std::string ending_;
 };
 
 // xdotool on `display`, given at most 10 seconds.
@@ -510,35 +528,208 @@ testing::CommandResult xdotool(const std::string& display, const std::string& ar
   return testing::run_command("DISPLAY=" + display + " timeout 10 xdotool " + arguments);
 }
 
-// The program's window, once it is shown (xdotool's window id).
-std::string wait_for_window(const std::string& display) {
-  const auto found = xdotool(display, "search --sync --onlyvisible --name '^Tarnwel$'");
+// The window of `program`, once it is shown (xdotool's window id).
+std::string wait_for_window(const std::string& display, const std::string& program) {
+  const auto found = xdotool(display, "search --sync --onlyvisible --name '^Tarnwel " + program + "$'");
   return found.status == 0 ? found.output.substr(0, found.output.find('\n')) : std::string();
+}
+
+std::string lost_line(const XServer& server) {
+  return "tarnwel: the window was lost (x11 display " + server.display() + " closed it); the program ended early\n";
 }
 
 // When the window's display goes away, for the connection killed from outside or the
 // server ended, whatever the program was doing: it is gone at once with one line saying
-// so and its own exit code, not left spinning or sleeping.
+// so and its own exit code, not left spinning or sleeping. hexdec-converter waits at its
+// number field, which keeps the close until the field is answered: nobody can answer it
+// now, and the program is ended for it.
 TEST(SdlDisplayLost, ProgramEndsWithOneLine) {
   struct Case {
     const char* program;
     bool server_ends;  // else the client's connection is killed (xdotool windowkill)
   };
-  const Case cases[] = {
-      {"free-space", false}, {"sector-dump", false}, {"drive-info", true}, {"free-space", true}};
+  const Case cases[] = {{"free-space", false},
+                        {"sector-dump", false},
+                        {"hexdec-converter", false},
+                        {"drive-info", true},
+                        {"free-space", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.program) + (c.server_ends ? ", server ended" : ", connection killed"));
     XServer server(1280, 1024);
     if (server.display().empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
     const testing::TempFolder folder;
     RunningProgram program(c.program, server.display(), folder.path());
-    const std::string window = wait_for_window(server.display());
+    const std::string window = wait_for_window(server.display(), c.program);
     ASSERT_NE(window, "");
     if (c.server_ends) server.stop();
     else EXPECT_EQ(xdotool(server.display(), "windowkill " + window).status, 0);
-    EXPECT_EQ(program.wait_for_end(5), kDisplayLostExitCode);
-    EXPECT_EQ(program.output(), "tarnwel: the window was lost (x11 display " + server.display() +
-                                    " closed it); the program ended early\n");
+    EXPECT_EQ(program.wait_for_end(5), kDisplayLostExitCode) << program.ending();
+    EXPECT_EQ(program.output(), lost_line(server));
+  }
+}
+
+// A stand-in for a tool at work: it says so, leaves its process number beside it and
+// sleeps for far longer than the program should take to end.
+constexpr const char* kToolAtWork =
+    "#!/bin/sh\n"
+    "echo \"$0: working on $*\"\n"
+    "echo $$ > \"$(dirname \"$0\")/TOOL.PID\"\n"
+    "exec sleep 30\n";
+
+// The window goes while a tool that the program started is at work (not waiting for
+// input): the tool is ended, and the program ends with the one line and 122 at once, not
+// when the tool would have ended and not left spinning after it. The keys reach each
+// launcher's tool start: disk-label's drive C: and a label, disk-format's F, and
+// run-zip's Default (no configuration file), Test and the archive's name.
+TEST(SdlDisplayLost, ToolAtWorkIsEndedAndTheProgramEnds) {
+  struct Case {
+    const char* program;
+    const char* tool;  // on C:\DOS, where each launcher looks without a configuration file
+    std::vector<std::string> keys;  // xdotool's commands, a pause between them
+  };
+  const Case cases[] = {
+      {"disk-label", "LABEL.EXE", {"key c", "type NEW", "key Return"}},
+      {"disk-format", "FORMAT.COM", {"key f"}},
+      {"run-zip", "PKUNZIP.EXE", {"key Return", "key t", "type data.zip", "key Return"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    XServer server(1280, 1024);
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+    const testing::TempFolder folder;
+    fs::create_directories(folder.file("c/DOS"));
+    fs::create_directories(folder.file("c/IN"));
+    testing::write_file(folder.file("c/IN/DATA.ZIP"), "archive");
+    const std::string tool = folder.file(std::string("c/DOS/") + c.tool);
+    testing::write_file(tool, kToolAtWork);
+    chmod(tool.c_str(), 0755);
+    RunningProgram program(c.program, server.display(), folder.path(),
+                           {"--drive", "C=" + folder.file("c"), "--current", "C:\\IN"});
+    const std::string window = wait_for_window(server.display(), c.program);
+    ASSERT_NE(window, "");
+    ASSERT_EQ(xdotool(server.display(), "windowfocus --sync " + window).status, 0);
+    const std::string pid_file = folder.file("c/DOS/TOOL.PID");
+    for (const std::string& keys : c.keys) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the program's next question is up
+      xdotool(server.display(), keys);
+    }
+    for (int waited = 0; waited < 300 && testing::read_file(pid_file).empty(); ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string pid_text = testing::read_file(pid_file);
+    ASSERT_FALSE(pid_text.empty()) << "the tool did not start";
+    EXPECT_EQ(xdotool(server.display(), "windowkill " + window).status, 0);
+    EXPECT_EQ(program.wait_for_end(3), kDisplayLostExitCode) << program.ending();
+    EXPECT_EQ(program.output(), lost_line(server));
+    EXPECT_NE(kill(std::stoi(pid_text), 0), 0) << "the tool still runs";
+  }
+}
+
+// A client of the test's own on `display` that kills the connection of a program's window
+// a given time after the window first gets its title: quicker than xdotool, whose every
+// start takes longer than a window's first moments.
+class EarlyKiller {
+ public:
+  // Windows may be gone by the time they are asked about: errors are only noted meanwhile.
+  explicit EarlyKiller(const std::string& display)
+      : x_(XOpenDisplay(display.c_str())), earlier_handler_(XSetErrorHandler(&note_error)) {
+    if (!x_) return;
+    XSelectInput(x_, DefaultRootWindow(x_), SubstructureNotifyMask);
+    XSync(x_, 0);
+  }
+  ~EarlyKiller() {
+    if (x_) XCloseDisplay(x_);
+    XSetErrorHandler(earlier_handler_);
+  }
+  EarlyKiller(const EarlyKiller&) = delete;
+  EarlyKiller& operator=(const EarlyKiller&) = delete;
+  bool ready() const { return x_ != nullptr; }
+
+  // Waits (up to 10 s) for a window titled `title`, lets `delay` pass and kills the
+  // client of the window then titled so (SDL may have replaced the first one meanwhile).
+  // FALSE when no window could be killed.
+  bool kill_after(const std::string& title, std::chrono::milliseconds delay) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool seen = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (!seen) seen = next_window_titled(title);
+      if (!seen) continue;
+      std::this_thread::sleep_for(delay);
+      delay = std::chrono::milliseconds(0);
+      if (const Window window = top_window_titled(title); window != 0 && kill_client(window)) return true;
+    }
+    return false;
+  }
+
+ private:
+  static int note_error(Display*, XErrorEvent*) {
+    failed_ = true;
+    return 0;
+  }
+
+  bool titled(Window window, const std::string& title) const {
+    char* name = nullptr;
+    const bool match = XFetchName(x_, window, &name) && name && title == name;
+    if (name) XFree(name);
+    return match;
+  }
+
+  // TRUE once a window created since the start has the title, from the next event.
+  bool next_window_titled(const std::string& title) {
+    pollfd ready{ConnectionNumber(x_), POLLIN, 0};
+    if (!XPending(x_) && poll(&ready, 1, 50) <= 0) return false;
+    XEvent event;
+    XNextEvent(x_, &event);
+    Window window = 0;
+    if (event.type == CreateNotify) {
+      window = event.xcreatewindow.window;
+      XSelectInput(x_, window, PropertyChangeMask);  // its title comes as a property
+    } else if (event.type == PropertyNotify) {
+      window = event.xproperty.window;
+    }
+    return window != 0 && titled(window, title);
+  }
+
+  Window top_window_titled(const std::string& title) const {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count; ++i)
+      if (titled(children[i], title)) found = children[i];
+    if (children) XFree(children);
+    return found;
+  }
+
+  bool kill_client(Window window) {
+    failed_ = false;
+    XKillClient(x_, window);
+    XSync(x_, 0);
+    return !failed_;
+  }
+
+  Display* x_;
+  XErrorHandler earlier_handler_;
+  static inline bool failed_ = false;
+};
+
+// Killed in its window's first moments (while SDL and the GL driver set the window up and
+// replace it for the renderer, or while it is first shown and drawn), a program ends as
+// at any other time: the line and 122, never a signal, another line or a hang. The kills
+// come at steps of 10 ms after the window first gets its title, to drive-info and
+// free-space in turn. scripts/early-window-kills.sh runs this again and again.
+TEST(SdlDisplayLost, EarlyKillsEndWithTheLine) {
+  XServer server(1280, 1024);
+  if (server.display().empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+  for (int kill_ms = 0; kill_ms < 200; kill_ms += 10) {
+    const std::string name = kill_ms % 20 == 0 ? "drive-info" : "free-space";
+    SCOPED_TRACE(name + " killed after " + std::to_string(kill_ms) + " ms");
+    EarlyKiller killer(server.display());
+    ASSERT_TRUE(killer.ready());
+    const testing::TempFolder folder;
+    RunningProgram program(name, server.display(), folder.path());
+    EXPECT_TRUE(killer.kill_after("Tarnwel " + name, std::chrono::milliseconds(kill_ms)));
+    EXPECT_EQ(program.wait_for_end(5), kDisplayLostExitCode) << program.ending();
+    EXPECT_EQ(program.output(), lost_line(server));
   }
 }
 
@@ -568,7 +759,7 @@ TEST(SdlWindowSize, WindowFitsTheScreen) {
     if (server.display().empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
     const testing::TempFolder folder;
     RunningProgram program("drive-info", server.display(), folder.path(), c.arguments);
-    const std::string window = wait_for_window(server.display());
+    const std::string window = wait_for_window(server.display(), "drive-info");
     ASSERT_NE(window, "");
     const auto geometry = xdotool(server.display(), "getwindowgeometry " + window);
     EXPECT_NE(geometry.output.find("Geometry: " + std::string(c.geometry) + "\n"), std::string::npos)

@@ -35,6 +35,7 @@ void pause_ticks(int ticks) {
   auto& m = machine();
   m.backend->present();
   m.backend->wait_ticks(ticks, m.input);
+  end_if_display_gone();
 }
 
 void wait_next_tick() {
@@ -43,6 +44,7 @@ void wait_next_tick() {
   const double rest = std::floor(now) + 1 - now;
   m.backend->present();
   m.backend->wait_ticks(rest, m.input);
+  end_if_display_gone();
 }
 
 DateTime now() {

@@ -15,9 +15,11 @@ inline constexpr uint32_t kTicksPerDay = 0x1800B0;
 uint32_t bios_ticks();
 
 // Waits `ticks` timer ticks (the window stays responsive; input typed meanwhile waits).
+// Once the window's display has been gone for half a second, a pause ends the program
+// (DisplayLost, errors.h) as a wait for input does.
 void pause_ticks(int ticks);
 
-// Waits until the tick counter changes.
+// Waits until the tick counter changes; ends the program as pause_ticks does.
 void wait_next_tick();
 
 struct DateTime {

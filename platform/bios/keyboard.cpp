@@ -12,7 +12,9 @@ InputState& in() { return machine().input; }
 bool nothing_waiting(const InputState& input) { return input.keys.empty() && !input.close_requested; }
 
 // A poll that finds no key: the program is idle, the backend may bring input. A close
-// that waits is the next key: nothing is brought in ahead of it.
+// that waits is the next key: nothing is brought in ahead of it. A program that still
+// polls half a second after its display went away is ended, also while the close waits
+// unread or, once a dialog handed it on, is given at every read.
 void poll_keys() {
   auto& m = machine();
   if (nothing_waiting(m.input)) {
@@ -20,6 +22,7 @@ void poll_keys() {
     m.backend->pump(m.input, PumpReason::kKeyPollEmpty);
   }
   if (nothing_waiting(m.input)) end_if_display_lost();
+  else end_if_display_gone();
   if (m.input.latched && ++m.input.key_polls_since_latch > InputState::kLatchKeyPolls) m.input.latched = 0;
   if (m.input.break_flag) {
     m.input.break_flag = false;

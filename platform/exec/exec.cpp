@@ -13,6 +13,7 @@
 #include "platform/machine/interrupts.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/record.h"
+#include "platform/runtime/errors.h"
 
 namespace platform {
 namespace {
@@ -52,6 +53,16 @@ std::optional<std::string> typed_line() {
   if (line) *line += "\n";
   backend().present();
   return line;
+}
+
+// While a tool runs the window answers and shows what the tool prints; TRUE once its
+// display has gone away.
+bool window_gone() { return !keep_window_answering(); }
+
+// A program whose window has gone starts no tool, and ends once a tool it started has been
+// ended for it: nobody is there to see what it would do next.
+void end_if_window_gone() {
+  if (!keep_window_answering()) throw DisplayLost{display_lost()};
 }
 
 // The host directory of the current DOS directory, when it lies on a host-directory drive.
@@ -129,7 +140,7 @@ int start(std::string_view path, std::string_view command_tail) {
   const std::string host = host_path(path);
   if (host.empty()) return missing_file_result(path);
   return exec::run_host_program(host, split_command_tail(command_tail), current_host_directory(),
-                                {.show = show_output, .read_line = typed_line});
+                                {.show = show_output, .read_line = typed_line, .window_gone = window_gone});
 }
 
 void start_exec(const MachineOptions&) {
@@ -157,10 +168,12 @@ std::vector<std::string> split_command_tail(std::string_view tail) {
 
 int start_program(std::string_view path, std::string_view command_tail) {
   if (refused_after_close(Started::kTool)) return exec_result::kAccessDenied;
+  end_if_window_gone();
   record("exec", std::string(path) + " " + std::string(command_tail));
   const int result = start(path, command_tail);
   record("exit", std::to_string(result));
   last_result() = result >= 0 ? result : 0;
+  end_if_window_gone();
   return result;
 }
 

@@ -14,7 +14,10 @@
 // does not wait stay for it, or, once it has ended, for the program. Closing the window
 // (Alt+F4) while the tool waits for a line ends the tool: it is asked to end (SIGTERM),
 // so that it can clean up, and killed only when it has not ended a second later; the
-// program then reads Alt+F4.
+// program then reads Alt+F4. The window answers and shows the tool's output while the tool
+// runs; when its display goes away the tool is ended the same way, whatever it does, and
+// the program ends (DisplayLost, errors.h) instead of going on. A program whose display
+// has gone starts no tool.
 //
 // Every start leaves two records (record.h): "exec" with the path, a blank and the
 // command tail, and "exit" with the result.

@@ -147,9 +147,9 @@ int wait_for(pid_t child) {
 // How long a tool asked to end may take to clean up before it is killed.
 constexpr auto kEndGrace = std::chrono::milliseconds(1000);
 
-// Ends a tool that waits for a line nobody will give it: asks it to end (SIGTERM), so
-// that it can clean up, and kills it only when it has not ended within kEndGrace; its
-// result.
+// Ends a tool that waits for a line nobody will give it, or whose window has gone: asks
+// it to end (SIGTERM), so that it can clean up, and kills it only when it has not ended
+// within kEndGrace; its result.
 int end_tool(pid_t child) {
   kill(child, SIGTERM);
   const auto deadline = std::chrono::steady_clock::now() + kEndGrace;
@@ -272,6 +272,7 @@ int run_console_until_end(pid_t child, int output, Pipe& input, const ToolConsol
       return result_of(status);
     }
     if (ended < 0 && errno != EINTR) return exec_result::kBadFormat;
+    if (console.window_gone && console.window_gone()) return end_tool(child);
     if (!input_open || !waits_for_input(child, input.write_end(), pipe)) continue;
     if (output_open) output_open = drain(output, console.show);
     std::optional<std::string> line;

@@ -118,12 +118,23 @@ std::string untold_log_failure() {
 }
 
 void end_if_display_lost() {
-  auto& m = machine();
   if (std::string line = untold_log_failure(); !line.empty()) throw OwnFileNotWritten{std::move(line)};
+  end_if_display_gone();
+}
+
+void end_if_display_gone() {
+  auto& m = machine();
   if (m.input.display_lost.empty()) return;
   const double now = m.backend->elapsed_ticks();
   if (m.display_lost_at < 0) m.display_lost_at = now;
   if (now - m.display_lost_at >= kDisplayLostGraceTicks) throw DisplayLost{m.input.display_lost};
+}
+
+bool keep_window_answering() {
+  auto& m = machine();
+  m.backend->pump(m.input, PumpReason::kWaiting);
+  m.backend->present();
+  return m.input.display_lost.empty();
 }
 const MachineOptions& machine_options() { return machine().options; }
 Backend& backend() {

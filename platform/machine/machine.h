@@ -149,6 +149,8 @@ std::string escape_control_bytes(std::string_view text);
 
 // Writes "tarnwel: " and `line` on standard error as one line, its control bytes escaped.
 void tell(std::string_view line);
+// The one line of a run whose window's display went away (why as display_lost gives it).
+void tell_display_lost(std::string_view why);
 
 // The user's text as a line quotes it: whole up to kExcerptLimit bytes; a longer one as
 // its start and its end with "[... N bytes ...]" between them (N the whole length), so
@@ -214,6 +216,10 @@ const MachineOptions& machine_options();
 std::string untold_log_failure();
 // Why the window's display was lost, or "" while it is there (always "" headless).
 const std::string& display_lost();
+// For a program that waits for something outside the machine (a tool it started): brings
+// the window's events in (keys stay for later, as typed ahead) and shows the picture.
+// FALSE once the window's display has gone away.
+bool keep_window_answering();
 Backend& backend();
 
 // Layers above the screen (DOS, memory, dialogs, windows) register what they do at

@@ -291,6 +291,10 @@ void tell(std::string_view line) {
   std::cerr << "tarnwel: " << escape_control_bytes(line) << std::endl;
 }
 
+void tell_display_lost(std::string_view why) {
+  tell("the window was lost (" + std::string(why) + "); the program ended early");
+}
+
 std::string excerpt(std::string_view text) {
   if (text.size() <= kExcerptLimit) return std::string(text);
   constexpr size_t kStart = kExcerptLimit * 2 / 3;

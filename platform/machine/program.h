@@ -10,8 +10,9 @@
 // one line printed; in a window also written on the text screen, which stays until a
 // key, a click or the close button); 120 when a headless script runs out; 121 when a
 // script's shot or the final shot cannot be written; 122 when the
-// window's display went away (one line says so; an error's own code stays); 2 for bad
-// platform options or no window.
+// window's display went away (one line says so; an error's own code stays; a tool that
+// runs then is ended), also while the window is still being made; 2 for bad platform
+// options or no window.
 #pragma once
 
 namespace platform {

@@ -46,5 +46,8 @@ MachineState& machine();
 // ends the run there too (OwnFileNotWritten), once.
 void end_if_display_lost();
 inline constexpr double kDisplayLostGraceTicks = 9;  // half a second
+// The same end for a lost display alone, where the program pauses: a loop of pauses ends
+// as a loop of reads does.
+void end_if_display_gone();
 
 }  // namespace platform

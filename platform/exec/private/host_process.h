@@ -19,6 +19,9 @@ struct ToolConsole {
   // user closed the window, and the tool is ended (asked to end, killed only when it
   // has not ended a second later).
   std::function<std::optional<std::string>()> read_line;
+  // Asked again and again while the tool runs: TRUE once the window's display has gone
+  // away. The tool is then ended as on a close, whether it waits for input or not.
+  std::function<bool()> window_gone;
 };
 
 // Runs the host file with the arguments (argv[0] is the file) and the process's
