@@ -190,9 +190,10 @@ int quiet_once_lost(Display* display, const char* extension, const char* reason)
 
 // Where this Xlib cannot be told to let the process run on, the handler ends it at once
 // with the line and exit code that the program would give.
+const WindowHost* lost_host = nullptr;
+std::string lost_why;
 int end_for_lost_display(Display*) {
-  static constexpr char kLine[] = "tarnwel: the window was lost (its X display closed it); the program ended early\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  lost_host->tell_display_lost(lost_why);
   _exit(kDisplayLostExitCode);
 }
 
@@ -201,8 +202,9 @@ Function symbol(void* library, const char* name) {
   return library ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
 }
 
-// Watches the X connection of `window`; FALSE when the window is not on X.
-bool watch_x_display(SDL_Window* window) {
+// Watches the X connection of `window`; FALSE when the window is not on X. `why` is what
+// the program is told when the display goes away.
+bool watch_x_display(SDL_Window* window, const WindowHost& host, const std::string& why) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
@@ -221,6 +223,8 @@ bool watch_x_display(SDL_Window* window) {
   if (!set_io_handler || !set_error_handler) return false;
   watched_window = info.info.x11.window;
   if (!set_exit_handler) {
+    lost_host = &host;
+    lost_why = why;
     set_io_handler(&end_for_lost_display);
     return true;
   }
@@ -231,7 +235,7 @@ bool watch_x_display(SDL_Window* window) {
   return true;
 }
 #else
-bool watch_x_display(SDL_Window*) { return false; }
+bool watch_x_display(SDL_Window*, const WindowHost&, const std::string&) { return false; }
 #endif
 
 // SDL scan codes and the key names of key_word_for_name.
@@ -298,7 +302,8 @@ class SdlBackend final : public Backend {
     if (SDL_Init(SDL_INIT_EVENTS) != 0) return SDL_GetError();
     if (auto failure = start_video()) return failure;
     if (auto failure = open_window(scale)) return failure;
-    if (watch_x_display(window_)) lost_why_ = "x11 display " + environment("DISPLAY") + " closed it";
+    const std::string why = "x11 display " + environment("DISPLAY") + " closed it";
+    if (watch_x_display(window_, host_, why)) lost_why_ = why;
     SDL_ShowWindow(window_);  // shown only once its display is watched: it may go at once
     SDL_ShowCursor(SDL_DISABLE);
     start_ms_ = SDL_GetTicks64();
@@ -316,6 +321,7 @@ class SdlBackend final : public Backend {
       if (why == PumpReason::kKeyPollEmpty) SDL_Delay(kIdleSleepMs);
       return;
     }
+    if (why == PumpReason::kWorking) return show_work(input);
     bool any = drain_events(input);
     if (why == PumpReason::kMouseReadDone || why == PumpReason::kWaiting) return;
     if (any) {
@@ -408,6 +414,15 @@ class SdlBackend final : public Backend {
       input.set_buttons(0);
     }
     return true;
+  }
+
+  // The program works and asks for nothing: the window shows how far it has come and
+  // answers its events; what they bring (keys, a close) waits in `input`. Called at most
+  // every kWorkPumpMs, so at most one picture a display refresh is shown.
+  void show_work(InputState& input) {
+    drain_events(input);
+    present_if_changed();
+    gone(input);
   }
 
   // Gives the processor away until input comes or for a while; TRUE when an event came

@@ -35,6 +35,7 @@ struct WindowHost {
   int (*video_mode)();
   std::optional<uint16_t> (*key_word_for_name)(std::string_view name);
   void (*record)(std::string_view kind, std::string_view detail);
+  void (*tell_display_lost)(std::string_view why);
 };
 
 // What opening the window gave: the backend, or why no window can be opened.

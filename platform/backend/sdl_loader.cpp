@@ -90,7 +90,8 @@ const WindowLibrary& window_library() {
 
 std::unique_ptr<Backend> make_sdl_backend(int scale) {
   static const WindowHost host{&render_picture, &screen_generation, &mouse_pointer_visible, &mouse_pointer,
-                               &video_mode,     &key_word_for_name, &record};
+                               &video_mode,     &key_word_for_name, &record,
+                               &tell_display_lost};
   OpenedWindow opened = window_library().open(scale, host);
   if (!opened.backend) throw std::runtime_error(opened.failure);
   if (!opened.note.empty()) tell(opened.note);

@@ -21,6 +21,7 @@
 
 #include "state.h"
 #include "platform/dos/drives.h"
+#include "platform/machine/machine.h"
 #include "platform/runtime/texts.h"
 
 namespace platform {
@@ -310,6 +311,7 @@ DosState& state() {
 }
 
 Drive* drive_at(int drive) {
+  between_disk_calls();
   flush_channel_writes();
   return drive >= 0 && drive < 26 ? state().drives[drive].get() : nullptr;
 }

@@ -73,6 +73,7 @@ void start_machine(const MachineOptions& options, std::unique_ptr<Backend> backe
   m.start_ticks_of_day =
       (m.start_time.hour * 3600.0 + m.start_time.minute * 60.0 + m.start_time.second) * kTicksPerSecond;
   m.display_lost_at = -1;
+  m.next_work_pump = {};
   m.close = CloseState{};
   m.pointer_shape = 0;
   m.pointer_visible = true;
@@ -105,6 +106,10 @@ bool machine_running() { return machine().running; }
 
 const std::string& display_lost() { return machine().input.display_lost; }
 
+void tell_display_lost(std::string_view why) {
+  tell("the window was lost (" + std::string(why) + "); the program ended early");
+}
+
 std::string untold_log_failure() {
   auto& m = machine();
   if (m.log_failure.empty() || m.log_failure_told) return {};
@@ -112,13 +117,33 @@ std::string untold_log_failure() {
   return "--log " + m.options.get("log") + ": cannot be written (" + m.log_failure + ")";
 }
 
-void end_if_display_lost() {
+namespace {
+
+// Ends the program once its window's display has been lost for kDisplayLostGraceTicks.
+void end_if_display_gone_long() {
   auto& m = machine();
-  if (std::string line = untold_log_failure(); !line.empty()) throw OwnFileNotWritten{std::move(line)};
   if (m.input.display_lost.empty()) return;
   const double now = m.backend->elapsed_ticks();
   if (m.display_lost_at < 0) m.display_lost_at = now;
   if (now - m.display_lost_at >= kDisplayLostGraceTicks) throw DisplayLost{m.input.display_lost};
+}
+
+}  // namespace
+
+void end_if_display_lost() {
+  if (std::string line = untold_log_failure(); !line.empty()) throw OwnFileNotWritten{std::move(line)};
+  end_if_display_gone_long();
+}
+
+void between_disk_calls() {
+  auto& m = machine();
+  if (!m.running || !m.backend) return;
+  // One clock read per call: cheap beside the call itself.
+  const auto now = std::chrono::steady_clock::now();
+  if (now < m.next_work_pump) return;
+  m.next_work_pump = now + std::chrono::milliseconds(kWorkPumpMs);
+  m.backend->pump(m.input, PumpReason::kWorking);
+  end_if_display_gone_long();
 }
 const MachineOptions& machine_options() { return machine().options; }
 Backend& backend() {

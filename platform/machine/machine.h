@@ -214,6 +214,18 @@ const MachineOptions& machine_options();
 std::string untold_log_failure();
 // Why the window's display was lost, or "" while it is there (always "" headless).
 const std::string& display_lost();
+// Writes (tell) the one line that a program whose window's display was lost ends with,
+// saying why. The window library, where it must end the process itself, writes it through
+// this too (WindowHost).
+void tell_display_lost(std::string_view why);
+
+// Called at the start of every DOS or BIOS disk call, before it does anything. A program
+// at work asks for no input, so here its window shows what it has drawn and takes the
+// user's events at a steady pace (kWorkPumpMs): keys and a close wait until the program
+// asks for input. A window whose display has gone away ends the program here
+// (DisplayLost), between two calls, once the program has had the time it is given to act
+// on the close.
+void between_disk_calls();
 Backend& backend();
 
 // Layers above the screen (DOS, memory, dialogs, windows) register what they do at

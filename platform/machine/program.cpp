@@ -75,7 +75,7 @@ int run_body(void (*body)(), bool window) {
 int after_display_lost(int code) {
   if (display_lost().empty()) return code;
   record("display-lost", display_lost());
-  std::cerr << "tarnwel: the window was lost (" << escape_control_bytes(display_lost()) << "); the program ended early" << std::endl;
+  tell_display_lost(display_lost());
   return code == 0 ? kDisplayLostExitCode : code;
 }
 
