@@ -96,7 +96,7 @@ enum class PumpReason {
 // How often a program at work lets the backend show its picture and take events: often
 // enough that the window follows the work (over ten pictures a second), seldom enough that
 // the work does not slow down.
-inline constexpr int kWorkPumpMs = 60;
+inline constexpr int kWorkPumpMs = 80;
 
 class Backend {
  public:

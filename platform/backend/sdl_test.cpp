@@ -94,6 +94,21 @@ TEST_F(SdlBackendTest, ClosingTheWindowIsAltF4) {
   EXPECT_EQ(next_key(), keys::kAltF4);
 }
 
+// What the user does while the program works (between two disk calls, asking for no
+// input) is taken then and held until the program asks: the first 15 keys in order, a
+// 16th refused with the bell at once, and the close after the keys.
+TEST_F(SdlBackendTest, EventsDuringWorkWaitForTheProgram) {
+  constexpr int kTyped = static_cast<int>(InputState::kMaxKeys) + 1;
+  for (int i = 0; i < kTyped; ++i) push_key(static_cast<SDL_Scancode>(SDL_SCANCODE_A + i), KMOD_NONE);
+  SDL_Event close{};
+  close.type = SDL_QUIT;
+  SDL_PushEvent(&close);
+  between_disk_calls();
+  EXPECT_EQ(count_records(InputState::kKeyRefused), 1);
+  for (int i = 0; i < kTyped - 1; ++i) EXPECT_EQ(next_key() & 0xFF, 'a' + i) << i;
+  EXPECT_EQ(next_key(), keys::kAltF4);
+}
+
 TEST_F(SdlBackendTest, MouseButtonsAndPosition) {
   SDL_Event event{};
   event.type = SDL_MOUSEBUTTONDOWN;
