@@ -5,9 +5,9 @@
 # two disk calls; this says what that costs. The window opens on an X server of the
 # script's own (Xvfb) and gets its keys from xdotool.
 # The work alone is timed, as both kinds of run have it:
-# - the wipe: headless, a run that zeroes less a run that aborts at the same question; in
-#   a window, from the Zero key to the program's end, less the 18-tick pause after
-#   "Completed" (a headless run passes its pauses at once);
+# - the wipe: a run over the range less a run over its first sector alone (the program's
+#   start and end, and in a window the pause after "Completed", which a headless run passes
+#   at once); in a window each timed from the Zero key to the program's end;
 # - the dump: from the dump file's creation to its last change (its close).
 # Prints one table row for each: the medians of runs taken in turn, and their ratio.
 # Usage: bench/window-work.sh [BUILD_DIR] [RUNS]
@@ -42,40 +42,53 @@ mkdir "$work/host"
 xdo() { DISPLAY=$display timeout 20 xdotool "$@"; }
 
 # Starts a program in a window ($1, then its options), focuses it and types the keys in
-# $keys; its process id in $pid.
+# $keys, waiting half a second at each "|" (a drive panel drops the keys typed before it
+# is up); its process id in $pid.
 start_in_window() {
   DISPLAY=$display SDL_AUDIODRIVER=dummy "$build/bin/$1" "${@:2}" --scale 1 > /dev/null 2>&1 &
   pid=$!
-  local window
+  local window group
   window=$(xdo search --sync --onlyvisible --name '^Tarnwel$' | head -n 1)
   xdo windowfocus --sync "$window"
-  # shellcheck disable=SC2086  # one word per key
-  xdo key --delay 80 $keys
+  IFS='|' read -ra groups <<< "$keys"
+  for group in "${groups[@]}"; do
+    sleep 0.5
+    # shellcheck disable=SC2086  # one word per key
+    [ -z "${group// /}" ] || xdo key --delay 80 $group
+  done
 }
 
-# Seconds between two $EPOCHREALTIME readings, less $3 seconds.
-seconds() { awk -v s="$1" -v e="$2" -v less="${3:-0}" 'BEGIN { printf "%.4f\n", e - s - less }'; }
+# Seconds from $1 to $2 ($EPOCHREALTIME readings, or two times).
+seconds() { awk -v s="$1" -v e="$2" 'BEGIN { printf "%.4f\n", e - s }'; }
 
 # --- The wipe ---------------------------------------------------------------------------
+# The whole run from 100 to $1.
 wipe_headless_run() {
-  printf 'key c\nkey Esc\ntype 100\nkey Enter\nkey Esc\ntype 1999000\nkey Enter\nkey %s\n' "$1" > "$work/wipe.script"
+  printf 'key c\nkey Esc\ntype 100\nkey Enter\nkey Esc\ntype %s\nkey Enter\nkey z\n' "$1" > "$work/wipe.script"
   "$build/bin/sector-wipe" --drive "C=$work/C.img" --script "$work/wipe.script" --shots "$work" > /dev/null
 }
 wipe_headless() {
-  local zero abort
-  zero=$(time_of wipe_headless_run z)
-  abort=$(time_of wipe_headless_run a)
-  seconds 0 "$zero" "$abort"
+  local range first
+  range=$(time_of wipe_headless_run 1999000)
+  first=$(time_of wipe_headless_run 100)
+  seconds "$first" "$range"
 }
-wipe_in_window() {
-  local keys="c Escape 1 0 0 Return Escape 1 9 9 9 0 0 0 Return" pid start end
+# From the Zero key to the end, 100 to $1 (its digits as keys).
+wipe_in_window_run() {
+  local keys="|c Escape 1 0 0 Return Escape $(echo "$1" | sed 's/./& /g') Return" pid start end
   start_in_window sector-wipe --drive "C=$work/C.img"
   sleep 1  # the question is up
   start=$EPOCHREALTIME
   xdo key z
   wait "$pid"
   end=$EPOCHREALTIME
-  seconds "$start" "$end" "$(awk 'BEGIN { print 18 * 65536 / 1193182 }')"
+  seconds "$start" "$end"
+}
+wipe_in_window() {
+  local range first
+  range=$(wipe_in_window_run 1999000)
+  first=$(wipe_in_window_run 100)
+  seconds "$first" "$range"
 }
 
 # --- The dump ---------------------------------------------------------------------------
@@ -91,7 +104,7 @@ dump_headless() {
 }
 dump_in_window() {
   rm -f "$work/host/DUMP.TXT"
-  local keys="h d a c Return D U M P period T X T Return 2 8 8 0 Return" pid
+  local keys="|h d|a c Return D U M P period T X T Return 2 8 8 0 Return" pid
   start_in_window sector-editor "${dump_options[@]}"
   wait "$pid"
   dump_time

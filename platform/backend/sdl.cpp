@@ -418,10 +418,12 @@ class SdlBackend final : public Backend {
 
   // The program works and asks for nothing: the window shows how far it has come and
   // answers its events; what they bring (keys, a close) waits in `input`. Called at most
-  // every kWorkPumpMs, so at most one picture a display refresh is shown.
+  // every kWorkPumpMs, so at most one picture a display refresh is shown. A picture shown
+  // less than half that ago (the last one before the work began) is not followed at once:
+  // a short piece of work is not slowed down by showing it.
   void show_work(InputState& input) {
     drain_events(input);
-    present_if_changed();
+    if (SDL_GetTicks64() - presented_ms_ >= static_cast<Uint64>(kWorkPumpMs / 2)) present_if_changed();
     gone(input);
   }
 
@@ -526,6 +528,7 @@ class SdlBackend final : public Backend {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    presented_ms_ = SDL_GetTicks64();
     shown_ = std::move(picture);
   }
 
@@ -603,6 +606,7 @@ class SdlBackend final : public Backend {
   std::atomic<int> beep_samples_{0};
   double phase_ = 0;
   Uint64 start_ms_ = 0;
+  Uint64 presented_ms_ = 0;  // when a picture was last shown
   uint64_t shown_generation_ = ~uint64_t{0};
   Picture shown_;  // what the window shows
   bool pointer_moved_ = false;

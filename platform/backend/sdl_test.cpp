@@ -622,6 +622,16 @@ long screen_pixels_of(const std::string& folder, uint32_t rgb) {
   return count;
 }
 
+// screen_pixels_of once some are there, or at most `seconds` later.
+long shown_within(const std::string& folder, uint32_t rgb, int seconds) {
+  long count = 0;
+  for (int polls = 0; polls < seconds * 20 && count <= 0; ++polls) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    count = screen_pixels_of(folder, rgb);
+  }
+  return count;
+}
+
 // The first `count` bytes of the file at `path`.
 std::string head_of(const std::string& path, size_t count) {
   std::ifstream file(path, std::ios::binary);
@@ -664,14 +674,12 @@ TEST(SdlWork, LongWipeIsShownAndALostDisplayCutsItCleanly) {
   const std::string window = wait_for_window(server.display());
   ASSERT_NE(window, "");
   ASSERT_EQ(xdotool(server.display(), "windowfocus --sync " + window).status, 0);
+  // The drive panel drops keys typed before it is up: its title is the one yellow text.
+  ASSERT_GT(shown_within(folder.path(), 0xFFFF55, 10), 0) << "no drive panel in the window";
   // Drive C:, START, END, Clear.
   ASSERT_EQ(xdotool(server.display(), "key --delay 80 c Escape 1 0 0 0 0 Return Escape 2 0 0 0 0 0 0 Return c").status, 0);
 
-  long shown = 0;
-  for (int polls = 0; polls < 200 && shown <= 0; ++polls) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    shown = screen_pixels_of(folder.path(), kProgressBar);
-  }
+  const long shown = shown_within(folder.path(), kProgressBar, 10);
   ASSERT_GT(shown, 0) << "no progress bar in the window";
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   EXPECT_GT(screen_pixels_of(folder.path(), kProgressBar), shown) << "the progress bar did not grow";

@@ -145,6 +145,7 @@ void between_disk_calls() {
   m.backend->pump(m.input, PumpReason::kWorking);
   end_if_display_gone_long();
 }
+
 const MachineOptions& machine_options() { return machine().options; }
 Backend& backend() {
   if (!machine().backend) throw std::logic_error("the machine is not running");
