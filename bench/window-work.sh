@@ -75,7 +75,9 @@ wipe_headless() {
 }
 # From the Zero key to the end, 100 to $1 (its digits as keys).
 wipe_in_window_run() {
-  local keys="|c Escape 1 0 0 Return Escape $(echo "$1" | sed 's/./& /g') Return" pid start end
+  local digits keys pid start end
+  digits=$(echo "$1" | sed 's/./& /g')
+  keys="|c Escape 1 0 0 Return Escape $digits Return"
   start_in_window sector-wipe --drive "C=$work/C.img"
   sleep 1  # the question is up
   start=$EPOCHREALTIME
