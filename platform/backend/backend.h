@@ -90,7 +90,13 @@ enum class PumpReason {
   kMouseRead,     // the program is about to read the mouse
   kMouseReadDone, // the program has read the mouse state
   kWaiting,       // the program pauses (inside pause_ticks and tones)
+  kWorking,       // the program works between two disk calls, at most every kWorkPumpMs
 };
+
+// How often a program at work lets the backend show its picture and take events: often
+// enough that the window follows the work (over ten pictures a second), seldom enough that
+// the work does not slow down.
+inline constexpr int kWorkPumpMs = 80;
 
 class Backend {
  public:
@@ -98,6 +104,8 @@ class Backend {
 
   // Brings new input into `input`. On kKeyPollEmpty the backend may present the screen
   // and give the processor away until input comes, but never for longer than a timer tick.
+  // On kWorking it may show the picture and take events, but never holds the program up;
+  // what the events bring waits in `input` until the program asks for it.
   virtual void pump(InputState& input, PumpReason why) = 0;
 
   // Timer ticks since the machine started (18.2 a second, fractional).

@@ -44,7 +44,7 @@ class HeadlessBackend final : public Backend {
       : atoms_(std::move(atoms)), shots_dir_(std::move(shots_dir)) {}
 
   void pump(InputState& input, PumpReason why) override {
-    if (why == PumpReason::kWaiting) return;
+    if (why == PumpReason::kWaiting || why == PumpReason::kWorking) return;
     if (why == PumpReason::kMouseReadDone) {
       mouse_seen_ = true;
       ++polls_;

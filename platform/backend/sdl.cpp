@@ -366,6 +366,7 @@ class SdlBackend final : public Backend {
       if (why == PumpReason::kKeyPollEmpty) SDL_Delay(kIdleSleepMs);
       return;
     }
+    if (why == PumpReason::kWorking) return show_work(input);
     bool any = drain_events(input);
     if (gone(input)) return;
     if (why == PumpReason::kMouseReadDone || why == PumpReason::kWaiting) return;
@@ -459,6 +460,17 @@ class SdlBackend final : public Backend {
       input.set_buttons(0);
     }
     return true;
+  }
+
+  // The program works and asks for nothing: the window shows how far it has come and
+  // answers its events; what they bring (keys, a close) waits in `input`. Called at most
+  // every kWorkPumpMs, so at most one picture a display refresh is shown. A picture shown
+  // less than half that ago (the last one before the work began) is not followed at once:
+  // a short piece of work is not slowed down by showing it.
+  void show_work(InputState& input) {
+    drain_events(input);
+    if (SDL_GetTicks64() - presented_ms_ >= static_cast<Uint64>(kWorkPumpMs / 2)) present_if_changed();
+    gone(input);
   }
 
   // Gives the processor away until input comes or for a while; TRUE when an event came
@@ -562,6 +574,7 @@ class SdlBackend final : public Backend {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    presented_ms_ = SDL_GetTicks64();
     shown_ = std::move(picture);
   }
 
@@ -639,6 +652,7 @@ class SdlBackend final : public Backend {
   std::atomic<int> beep_samples_{0};
   double phase_ = 0;
   Uint64 start_ms_ = 0;
+  Uint64 presented_ms_ = 0;  // when a picture was last shown
   uint64_t shown_generation_ = ~uint64_t{0};
   Picture shown_;  // what the window shows
   bool pointer_moved_ = false;

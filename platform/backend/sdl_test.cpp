@@ -12,11 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -95,6 +97,21 @@ TEST_F(SdlBackendTest, ClosingTheWindowIsAltF4) {
   SDL_Event event{};
   event.type = SDL_QUIT;
   SDL_PushEvent(&event);
+  EXPECT_EQ(next_key(), keys::kAltF4);
+}
+
+// What the user does while the program works (between two disk calls, asking for no
+// input) is taken then and held until the program asks: the first 15 keys in order, a
+// 16th refused with the bell at once, and the close after the keys.
+TEST_F(SdlBackendTest, EventsDuringWorkWaitForTheProgram) {
+  constexpr int kTyped = static_cast<int>(InputState::kMaxKeys) + 1;
+  for (int i = 0; i < kTyped; ++i) push_key(static_cast<SDL_Scancode>(SDL_SCANCODE_A + i), KMOD_NONE);
+  SDL_Event close{};
+  close.type = SDL_QUIT;
+  SDL_PushEvent(&close);
+  between_disk_calls();
+  EXPECT_EQ(count_records(InputState::kKeyRefused), 1);
+  for (int i = 0; i < kTyped - 1; ++i) EXPECT_EQ(next_key() & 0xFF, 'a' + i) << i;
   EXPECT_EQ(next_key(), keys::kAltF4);
 }
 
@@ -411,10 +428,11 @@ TEST(SdlNoWindow, LibraryCutShortIsRefusedWithOneLine) {
 }
 
 // An X server of the test's own (Xvfb, a screen of width x height, on a display number
-// that it picks itself), ended with the test.
+// that it picks itself), ended with the test. Given a folder, the server keeps its screen
+// there as it is drawn (Xvfb_screen0, an XWD file), where a test reads its pixels.
 class XServer {
  public:
-  XServer(int width, int height) {
+  XServer(int width, int height, const std::string& screen_folder = {}) {
     int numbers[2];
     if (pipe(numbers) != 0) return;
     pid_ = fork();
@@ -426,8 +444,11 @@ class XServer {
       const std::string fd = std::to_string(numbers[1]);
       const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
       // -noreset: a server whose last client has gone refuses new ones while it resets.
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
+      std::vector<const char*> argv{"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                                   "-noreset"};
+      if (!screen_folder.empty()) argv.insert(argv.end(), {"-fbdir", screen_folder.c_str()});
+      argv.push_back(nullptr);
+      execvp("Xvfb", const_cast<char* const*>(argv.data()));
       _exit(127);
     }
     close(numbers[1]);
@@ -767,6 +788,105 @@ TEST(SdlWindowSize, WindowFitsTheScreen) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the line follows the window
     EXPECT_EQ(program.output(), c.output);
   }
+}
+
+// How many pixels of the test's X server's screen (kept in `folder`, see XServer) have the
+// colour rgb (0xRRGGBB); -1 when it cannot be read.
+long screen_pixels_of(const std::string& folder, uint32_t rgb) {
+  const std::string xwd = testing::read_file(folder + "/Xvfb_screen0");
+  const auto field = [&xwd](size_t index) {  // the header's fields are big-endian
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(xwd[index * 4 + i]);
+    return value;
+  };
+  if (xwd.size() < 100 || field(11) != 32) return -1;
+  const size_t pixels = size_t{field(0)} + size_t{field(19)} * 12, width = field(4), height = field(5);
+  const size_t line = field(12);
+  const bool lsb_first = field(7) == 0;
+  if (xwd.size() < pixels + height * line) return -1;
+  long count = 0;
+  for (size_t y = 0; y < height; ++y)
+    for (size_t x = 0; x < width; ++x) {
+      const auto* p = reinterpret_cast<const uint8_t*>(xwd.data() + pixels + y * line + x * 4);
+      const uint32_t value = lsb_first ? (p[2] << 16 | p[1] << 8 | p[0]) : (p[1] << 16 | p[2] << 8 | p[3]);
+      count += value == rgb;
+    }
+  return count;
+}
+
+// screen_pixels_of once some are there, or at most `seconds` later.
+long shown_within(const std::string& folder, uint32_t rgb, int seconds) {
+  long count = 0;
+  for (int polls = 0; polls < seconds * 20 && count <= 0; ++polls) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    count = screen_pixels_of(folder, rgb);
+  }
+  return count;
+}
+
+// The first `count` bytes of the file at `path`.
+std::string head_of(const std::string& path, size_t count) {
+  std::ifstream file(path, std::ios::binary);
+  std::string bytes(count, '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<size_t>(file.gcount()));
+  return bytes;
+}
+
+// Where the bytes of `path` from `from` on stop being `byte`, looked for up to `to`.
+uint64_t end_of_run(const std::string& path, uint64_t from, uint64_t to, char byte) {
+  std::ifstream file(path, std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(from));
+  std::vector<char> chunk(1 << 20);
+  for (uint64_t at = from; at < to;) {
+    file.read(chunk.data(), static_cast<std::streamsize>(std::min<uint64_t>(chunk.size(), to - at)));
+    const auto got = static_cast<size_t>(file.gcount());
+    if (got == 0) return at;
+    const auto other = std::find_if(chunk.begin(), chunk.begin() + got, [byte](char c) { return c != byte; });
+    if (other != chunk.begin() + got) return at + static_cast<uint64_t>(other - chunk.begin());
+    at += got;
+  }
+  return to;
+}
+
+// A long wipe in a window: while the program works and asks for nothing, the window shows
+// its progress box growing; when the display goes away, the program ends within two
+// seconds with the line, between two sector writes: the range holds the fill byte from
+// its start up to one sector and its old bytes after it.
+TEST(SdlWork, LongWipeIsShownAndALostDisplayCutsItCleanly) {
+  const testing::TempFolder folder;
+  XServer server(1280, 1024, folder.path());
+  if (server.display().empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+  const std::string image = folder.file("c.img");  // 1 GB, sparse: zeros after the root folder
+  testing::must_run("truncate -s 1G " + image + " && mkfs.fat -F 16 -s 64 " + image);
+  constexpr uint64_t kStart = 10000, kEnd = 2000000, kSector = 512;
+  constexpr uint32_t kProgressBar = 0x5555FF;  // colour 9
+  const std::string head_before = head_of(image, kStart * kSector);
+  RunningProgram program("sector-wipe", server.display(), folder.path(), {"--drive", "C=" + image, "--scale", "1"});
+  const std::string window = wait_for_window(server.display(), "sector-wipe");
+  ASSERT_NE(window, "");
+  ASSERT_EQ(xdotool(server.display(), "windowfocus --sync " + window).status, 0);
+  // The drive panel drops keys typed before it is up: its title is the one yellow text.
+  ASSERT_GT(shown_within(folder.path(), 0xFFFF55, 10), 0) << "no drive panel in the window";
+  // Drive C:, START, END, Clear.
+  ASSERT_EQ(xdotool(server.display(), "key --delay 80 c Escape 1 0 0 0 0 Return Escape 2 0 0 0 0 0 0 Return c").status, 0);
+
+  const long shown = shown_within(folder.path(), kProgressBar, 10);
+  ASSERT_GT(shown, 0) << "no progress bar in the window";
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_GT(screen_pixels_of(folder.path(), kProgressBar), shown) << "the progress bar did not grow";
+
+  ASSERT_EQ(xdotool(server.display(), "windowkill " + window).status, 0);
+  EXPECT_EQ(program.wait_for_end(2), kDisplayLostExitCode);
+  EXPECT_EQ(program.output(), "tarnwel: the window was lost (x11 display " + server.display() +
+                                  " closed it); the program ended early\n");
+  EXPECT_EQ(head_of(image, kStart * kSector), head_before);
+  const uint64_t cut = end_of_run(image, kStart * kSector, (kEnd + 1) * kSector, '\xF6');
+  EXPECT_EQ(cut % kSector, 0u) << "a sector written in part";
+  EXPECT_GT(cut, kStart * kSector);
+  EXPECT_LT(cut, (kEnd + 1) * kSector) << "the whole range was written: the loss was not noticed during the work";
+  EXPECT_EQ(end_of_run(image, cut, (kEnd + 1) * kSector, '\0'), (kEnd + 1) * kSector)
+      << "sector " << cut / kSector << " on is not as it was";
 }
 
 }  // namespace

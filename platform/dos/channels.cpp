@@ -6,6 +6,7 @@
 
 #include "state.h"
 #include "platform/machine/closing.h"
+#include "platform/machine/machine.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/strings.h"
 
@@ -68,6 +69,7 @@ void flush(Channel& channel) {
 }
 
 Channel& open_channel_of(int channel) {
+  between_disk_calls();
   const auto it = state().channels.find(channel);
   if (it == state().channels.end()) raise_error(error::kBadFunctionCall);
   return it->second;

@@ -22,6 +22,7 @@
 
 #include "state.h"
 #include "platform/dos/drives.h"
+#include "platform/machine/machine.h"
 #include "platform/runtime/texts.h"
 
 namespace platform {
@@ -327,6 +328,7 @@ DosState& state() {
 }
 
 Drive* drive_at(int drive) {
+  between_disk_calls();
   flush_channel_writes();
   return drive >= 0 && drive < 26 ? state().drives[drive].get() : nullptr;
 }

@@ -78,6 +78,7 @@ void start_machine(const MachineOptions& options, std::unique_ptr<Backend> backe
   m.start_ticks_of_day =
       (m.start_time.hour * 3600.0 + m.start_time.minute * 60.0 + m.start_time.second) * kTicksPerSecond;
   m.display_lost_at = -1;
+  m.next_work_pump = {};
   m.close = CloseState{};
   m.pointer_shape = 0;
   m.pointer_visible = true;
@@ -136,6 +137,18 @@ bool keep_window_answering() {
   m.backend->present();
   return m.input.display_lost.empty();
 }
+
+void between_disk_calls() {
+  auto& m = machine();
+  if (!m.running || !m.backend) return;
+  // One clock read per call: cheap beside the call itself.
+  const auto now = std::chrono::steady_clock::now();
+  if (now < m.next_work_pump) return;
+  m.next_work_pump = now + std::chrono::milliseconds(kWorkPumpMs);
+  m.backend->pump(m.input, PumpReason::kWorking);
+  end_if_display_gone();
+}
+
 const MachineOptions& machine_options() { return machine().options; }
 Backend& backend() {
   if (!machine().backend) throw std::logic_error("the machine is not running");

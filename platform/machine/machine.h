@@ -220,6 +220,13 @@ const std::string& display_lost();
 // the window's events in (keys stay for later, as typed ahead) and shows the picture.
 // FALSE once the window's display has gone away.
 bool keep_window_answering();
+// Called at the start of every DOS or BIOS disk call, before it does anything. A program
+// at work asks for no input, so here its window shows what it has drawn and takes the
+// user's events at a steady pace (kWorkPumpMs): keys and a close wait until the program
+// asks for input. A window whose display has gone away ends the program here
+// (DisplayLost), between two calls, once the program has had the time it is given to act
+// on the close.
+void between_disk_calls();
 Backend& backend();
 
 // Layers above the screen (DOS, memory, dialogs, windows) register what they do at

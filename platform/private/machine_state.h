@@ -1,6 +1,7 @@
 // The machine core's own state: input, clock base, records. One per process.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct MachineState {
   DateTime start_time;           // date and time at machine start
   double start_ticks_of_day = 0;  // ticks since midnight at machine start
   double display_lost_at = -1;  // the clock when the program first saw the display lost
+  std::chrono::steady_clock::time_point next_work_pump;  // between_disk_calls pumps from then on
   CloseState close;
   int pointer_shape = 0;
   bool pointer_visible = true;

@@ -63,7 +63,8 @@ int drive_index(int drive);
 
 // The drive at an index of `drives` (0 = A:); null when it does not exist. The bytes that channels
 // hold back reach their files first, so that whatever the caller does on the drive sees
-// them.
+// them. Every call on a drive starts here, and so lets the machine look up from the work
+// (between_disk_calls).
 Drive* drive_at(int drive);
 
 // A DOS name taken apart: its drive and its canonical path (a name without a drive or a
