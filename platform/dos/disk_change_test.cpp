@@ -22,15 +22,6 @@ namespace {
 using namespace testing;
 namespace fs = std::filesystem;
 
-int error_of(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const UnhandledError& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 void write_whole(const std::string& name, const std::string& bytes) {
   open_channel(8, 'o', name);
   write_channel(8, bytes);

@@ -41,15 +41,6 @@ void write_whole(const std::string& name, char mode, const std::string& bytes) {
   close_channel(8);
 }
 
-int error_of(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const UnhandledError& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 // A floppy in A: and a partitioned hard disk in C:, both filled by mtools.
 class DiskImages : public ::testing::Test {
  protected:

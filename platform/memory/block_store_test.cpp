@@ -16,15 +16,7 @@ namespace platform {
 namespace {
 
 using Options = std::vector<std::pair<std::string, std::string>>;
-
-int error_of(void (*action)()) {
-  try {
-    action();
-  } catch (const UnhandledError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing::error_of;
 
 void store_text(const std::string& text) {
   ByteString block = text;

@@ -3,6 +3,7 @@
 #include "platform/backend/headless.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/program.h"
+#include "platform/runtime/errors.h"
 
 namespace platform::testing {
 
@@ -15,5 +16,14 @@ Session::Session(const std::string& script, const std::vector<std::pair<std::str
 }
 
 Session::~Session() { stop_machine(); }
+
+int error_of(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const UnhandledError& e) {
+    return e.number();
+  }
+  return 0;
+}
 
 }  // namespace platform::testing

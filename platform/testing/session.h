@@ -2,6 +2,7 @@
 // with a script of input steps, every platform layer started, stopped at the end.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,5 +18,8 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 };
+
+// The number of the unhandled DOS error that `body` ends with; 0 when it ends without one.
+int error_of(const std::function<void()>& body);
 
 }  // namespace platform::testing
