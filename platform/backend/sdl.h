@@ -37,8 +37,8 @@ struct WindowHost {
   void (*record)(std::string_view kind, std::string_view detail);
   // Ends the process at once with the line and exit code of a lost window (why: what was
   // lost, as InputState::display_lost says it), for a display lost where the program
-  // cannot be told.
-  [[noreturn]] void (*end_for_lost_display)(std::string_view why);
+  // cannot be told. It never returns.
+  void (*end_for_lost_display)(std::string_view why);
 };
 
 // What opening the window gave: the backend, or why no window can be opened.
