@@ -555,6 +555,20 @@ std::string wait_for_window(const std::string& display, const std::string& progr
   return found.status == 0 ? found.output.substr(0, found.output.find('\n')) : std::string();
 }
 
+// Waits (at most `seconds`) until the X server's screen, kept in `screen_folder`, has
+// stopped changing for a moment: the program has drawn its next question and waits at it.
+// A fixed sleep is not enough on a loaded machine, and a question not yet up may drop the
+// keys typed at it.
+void wait_until_screen_settles(const std::string& screen_folder, int seconds = 20) {
+  std::string earlier = testing::read_file(screen_folder + "/Xvfb_screen0");
+  for (int polls = 0; polls < seconds * 5; ++polls) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::string now = testing::read_file(screen_folder + "/Xvfb_screen0");
+    if (now == earlier) return;
+    earlier = std::move(now);
+  }
+}
+
 std::string lost_line(const XServer& server) {
   return "tarnwel: the window was lost (x11 display " + server.display() + " closed it); the program ended early\n";
 }
@@ -615,9 +629,9 @@ TEST(SdlDisplayLost, ToolAtWorkIsEndedAndTheProgramEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
-    XServer server(1280, 1024);
-    if (server.display().empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
     const testing::TempFolder folder;
+    XServer server(1280, 1024, folder.path());
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
     fs::create_directories(folder.file("c/DOS"));
     fs::create_directories(folder.file("c/IN"));
     testing::write_file(folder.file("c/IN/DATA.ZIP"), "archive");
@@ -631,7 +645,8 @@ TEST(SdlDisplayLost, ToolAtWorkIsEndedAndTheProgramEnds) {
     ASSERT_EQ(xdotool(server.display(), "windowfocus --sync " + window).status, 0);
     const std::string pid_file = folder.file("c/DOS/TOOL.PID");
     for (const std::string& keys : c.keys) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the program's next question is up
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      wait_until_screen_settles(folder.path());  // the program's next question is up
       xdotool(server.display(), keys);
     }
     for (int waited = 0; waited < 300 && testing::read_file(pid_file).empty(); ++waited)
@@ -873,8 +888,12 @@ TEST(SdlWork, LongWipeIsShownAndALostDisplayCutsItCleanly) {
 
   const long shown = shown_within(folder.path(), kProgressBar, 10);
   ASSERT_GT(shown, 0) << "no progress bar in the window";
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  EXPECT_GT(screen_pixels_of(folder.path(), kProgressBar), shown) << "the progress bar did not grow";
+  long grown = shown;
+  for (int polls = 0; polls < 100 && grown <= shown; ++polls) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    grown = screen_pixels_of(folder.path(), kProgressBar);
+  }
+  EXPECT_GT(grown, shown) << "the progress bar did not grow";
 
   ASSERT_EQ(xdotool(server.display(), "windowkill " + window).status, 0);
   EXPECT_EQ(program.wait_for_end(2), kDisplayLostExitCode);

@@ -134,7 +134,7 @@ class ImageDrive : public Drive {
     if (device().read_only()) return kWriteProtect;
     if (!in_range(first, count)) return kSectorNotFound;
     const fat::Result r = fat::write_sectors(volume(), first, count, data);
-    if (count > 0) disk_.sector_writes_done();
+    if (count > 0) disk_.sector_writes_done(uint64_t{count} * device().sector_size());
     if (r == fat::Result::kWriteProtected) return kWriteProtect;
     if (r != fat::Result::kOk) return device_in_range(first, count) ? kHostWriteError : kSectorNotFound;
     // A new boot sector may describe another volume: measure it again.

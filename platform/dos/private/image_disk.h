@@ -67,8 +67,10 @@ class ImageDisk {
   };
 
   // Absolute sector writes are made durable together, when the program next waits for
-  // input or ends (sync_sector_writes), not one by one.
-  void sector_writes_done();
+  // input or ends (sync_sector_writes), not one by one. Meanwhile the host is asked every
+  // megabyte to start writing them out, so that the sync at the end has little left to
+  // wait for (a long wipe ends soon after it is told to).
+  void sector_writes_done(uint64_t bytes);
   void sync_now();
 
   // Mounts the volume again after a write of its boot sector.
@@ -105,6 +107,7 @@ class ImageDisk {
   bool locked_ = false;
   bool wrote_ = false;     // the call in progress has written
   bool unsynced_ = false;  // absolute sector writes not yet made durable
+  uint64_t not_written_out_ = 0;  // bytes of sector writes since the host was last asked to write them out
 };
 
 }  // namespace platform::dos
