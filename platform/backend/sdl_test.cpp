@@ -430,6 +430,22 @@ TEST(SdlNoWindow, LibraryCutShortIsRefusedWithOneLine) {
 // An X server of the test's own (Xvfb, a screen of width x height, on a display number
 // that it picks itself), ended with the test. Given a folder, the server keeps its screen
 // there as it is drawn (Xvfb_screen0, an XWD file), where a test reads its pixels.
+// A build with the sanitizers looks for leaks as each program exits, over every library
+// the window brought in: on a loaded machine that takes seconds after the program has
+// ended its work. Such a build judges memory, not time, so the time a program is given to
+// end has that added.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kLeakCheckAtExitSeconds = 15;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr double kLeakCheckAtExitSeconds = 15;
+#else
+constexpr double kLeakCheckAtExitSeconds = 0;
+#endif
+#else
+constexpr double kLeakCheckAtExitSeconds = 0;
+#endif
+
 class XServer {
  public:
   XServer(int width, int height, const std::string& screen_folder = {}) {
@@ -515,6 +531,7 @@ class RunningProgram {
   // The exit code once the program has ended within `seconds`; nothing while it still runs
   // (it is then killed) or when it ended by a signal. ending() says which.
   std::optional<int> wait_for_end(double seconds) {
+    seconds += kLeakCheckAtExitSeconds;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int status = 0;
     while (waitpid(pid_, &status, WNOHANG) == 0) {
