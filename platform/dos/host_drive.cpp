@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "platform/bios/clock.h"
+#include "platform/private/host_fd.h"
 #include "drive.h"
 
 namespace platform::dos {
@@ -56,29 +57,20 @@ std::string joined(const HostPath& path) {
 class Fd {
  public:
   Fd() = default;
-  explicit Fd(int fd, bool owned = true) : fd_(fd), owned_(owned) {}
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)), owned_(other.owned_) {}
+  explicit Fd(int fd, bool owned = true) : owned_(owned ? fd : -1), fd_(fd) {}
+  Fd(Fd&& other) noexcept : owned_(std::move(other.owned_)), fd_(std::exchange(other.fd_, -1)) {}
   Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = std::exchange(other.fd_, -1);
-      owned_ = other.owned_;
-    }
+    owned_ = std::move(other.owned_);
+    fd_ = std::exchange(other.fd_, -1);
     return *this;
   }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { reset(); }
   int get() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }
-  void reset() {
-    if (fd_ >= 0 && owned_) ::close(fd_);
-    fd_ = -1;
-  }
+  void reset() { *this = Fd(); }
 
  private:
+  HostFd owned_;
   int fd_ = -1;
-  bool owned_ = true;
 };
 
 // Whether the path `inner` lies under the folder `folder` (both with their links resolved).
@@ -527,13 +519,7 @@ class HostFile : public OpenFile {
  private:
   // A long file is written out to the disk while it is written, so that making it durable
   // at its close has little left to wait for.
-  void start_writing_out(size_t written) {
-    constexpr uint64_t kWriteOutStep = 1 << 20;
-    opened_.unsynced += written;
-    if (opened_.unsynced < kWriteOutStep) return;
-    ::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-    opened_.unsynced = 0;
-  }
+  void start_writing_out(size_t written) { write_out_as_it_grows(fd_.get(), opened_.unsynced, written); }
 
   Fd fd_;
   OpenedAs opened_;

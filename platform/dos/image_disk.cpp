@@ -1,7 +1,6 @@
 // The disk behind an image drive from call to call: locking, change detection, durability.
 #include "image_disk.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -173,12 +172,7 @@ bool ImageDisk::same_volume_on_device() {
 }
 
 void ImageDisk::sector_writes_done(uint64_t bytes) {
-  constexpr uint64_t kWriteOutStep = 1 << 20;
-  not_written_out_ += bytes;
-  if (not_written_out_ >= kWriteOutStep && device_.descriptor() >= 0) {
-    ::sync_file_range(device_.descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
-    not_written_out_ = 0;
-  }
+  write_out_as_it_grows(device_.descriptor(), not_written_out_, bytes);
   if (unsynced_) return;
   unsynced_ = true;
   unsynced_disks().push_back(this);

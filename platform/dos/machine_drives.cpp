@@ -355,6 +355,14 @@ void start_dos(const MachineOptions& options) {
   install_interrupts();
 }
 
+void write_out_as_it_grows(int fd, uint64_t& not_written_out, uint64_t written) {
+  constexpr uint64_t kWriteOutStep = 1 << 20;
+  not_written_out += written;
+  if (not_written_out < kWriteOutStep || fd < 0) return;
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  not_written_out = 0;
+}
+
 void settle_drives() {
   sync_sector_writes();
   for (auto& drive : state().drives)

@@ -154,6 +154,11 @@ std::unique_ptr<Drive> make_host_drive(const std::string& directory, bool read_o
 // Makes the absolute sector writes of every image drive durable (when the program waits
 // for input, and before the drives close).
 void sync_sector_writes();
+// For a host file written at length: adds `written` bytes to `not_written_out`, and every
+// megabyte asks the host to start writing the file out, so that making it durable later
+// has little left to wait for.
+void write_out_as_it_grows(int fd, uint64_t& not_written_out, uint64_t written);
+
 // What every drive put off until the program waits for input: the sector writes above,
 // and the settling of each drive.
 void settle_drives();
