@@ -29,7 +29,6 @@
 #include <utility>
 
 #include "platform/bios/clock.h"
-#include "platform/private/host_fd.h"
 #include "drive.h"
 
 namespace platform::dos {
@@ -57,20 +56,29 @@ std::string joined(const HostPath& path) {
 class Fd {
  public:
   Fd() = default;
-  explicit Fd(int fd, bool owned = true) : owned_(owned ? fd : -1), fd_(fd) {}
-  Fd(Fd&& other) noexcept : owned_(std::move(other.owned_)), fd_(std::exchange(other.fd_, -1)) {}
+  explicit Fd(int fd, bool owned = true) : fd_(fd), owned_(owned) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)), owned_(other.owned_) {}
   Fd& operator=(Fd&& other) noexcept {
-    owned_ = std::move(other.owned_);
-    fd_ = std::exchange(other.fd_, -1);
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+      owned_ = other.owned_;
+    }
     return *this;
   }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(); }
   int get() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }
-  void reset() { *this = Fd(); }
+  void reset() {
+    if (fd_ >= 0 && owned_) ::close(fd_);
+    fd_ = -1;
+  }
 
  private:
-  HostFd owned_;
   int fd_ = -1;
+  bool owned_ = true;
 };
 
 // Whether the path `inner` lies under the folder `folder` (both with their links resolved).
