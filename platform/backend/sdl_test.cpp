@@ -566,9 +566,12 @@ testing::CommandResult xdotool(const std::string& display, const std::string& ar
   return testing::run_command("DISPLAY=" + display + " timeout 10 xdotool " + arguments);
 }
 
-// The window of `program`, once it is shown (xdotool's window id).
+// The window of `program`, once it is shown (xdotool's window id). A loaded machine may
+// take well over ten seconds to start a program and open its window.
 std::string wait_for_window(const std::string& display, const std::string& program) {
-  const auto found = xdotool(display, "search --sync --onlyvisible --name '^Tarnwel " + program + "$'");
+  const auto found = testing::run_command("DISPLAY=" + display +
+                                          " timeout 30 xdotool search --sync --onlyvisible --name '^Tarnwel " + program +
+                                          "$'");
   return found.status == 0 ? found.output.substr(0, found.output.find('\n')) : std::string();
 }
 
