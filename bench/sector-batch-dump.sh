@@ -27,14 +27,17 @@ dump_script() {
 dump_script a 2880 > "$work/a.script"
 dump_script e 65536 > "$work/e.script"
 
-# $1: the drive letter in lower case.
+# $1: the drive letter in lower case. The dumps of the run before are removed untimed.
 dump_with_editor() {
-  rm -f "$work/host/DUMP.TXT"
   "$program" --drive "A=$work/A.img" --drive "E=$work/E.img" --drive "D=$work/host" --current 'D:\' \
     --script "$work/$1.script" --shots "$work" > /dev/null
 }
 dump_with_xxd() { xxd "$work/$1.img" > "$work/xxd.txt"; }
 
+before_editor_a() { rm -f "$work/host/DUMP.TXT"; }
+before_editor_e() { before_editor_a; }
+before_xxd_a() { rm -f "$work/xxd.txt"; }
+before_xxd_e() { before_xxd_a; }
 editor_a() { dump_with_editor a; }
 xxd_a() { dump_with_xxd A; }
 editor_e() { dump_with_editor e; }

@@ -1,7 +1,7 @@
 // Numbered channels on files and the printer, and the entry reader of text channels.
 // Written bytes gather in the channel and reach the file when the buffer is full, when the
 // channel is read, sought, measured or closed, and before any other service reaches a
-// drive; a failed write raises its error then.
+// drive through which they could be seen; a failed write raises its error then.
 #include <cstdio>
 
 #include "state.h"
@@ -126,6 +126,27 @@ void flush_channel_writes() {
   for (auto& [number, channel] : state().channels) flush(channel);
 }
 
+namespace {
+
+// Whether what a channel holds back could be seen through a drive. Everything on the
+// host can be reached through a host folder, so only a drive with an image of its own
+// leaves out the channels on other files; the printer is always written out.
+bool seen_through(const Channel& channel, int drive) {
+  if (channel.printer || channel.drive == drive) return true;
+  const Drive* target = drive >= 0 && drive < 26 ? state().drives[drive].get() : nullptr;
+  const HostImage* image = target ? target->image_file() : nullptr;
+  // A host file, or a file on an image: either way known by the host file's identity.
+  const FileIdentity file = channel.file->identity();
+  return !image || file.kind == FileIdentity::Kind::kNone || image->is(file.device, file.inode);
+}
+
+}  // namespace
+
+void flush_channel_writes_for(int drive) {
+  for (auto& [number, channel] : state().channels)
+    if (seen_through(channel, drive)) flush(channel);
+}
+
 // Appends bytes to the channel's buffer, and the buffer to the file once it is full.
 void hold_back(Channel& channel, std::string_view bytes, std::string_view line_end = {}) {
   if (channel.pending.capacity() < kChannelBuffer) channel.pending.reserve(kChannelBuffer);
@@ -156,6 +177,7 @@ void open_channel(int channel, char mode, std::string_view name) {
     int e = name.find_first_of("*?") != std::string_view::npos ? code::kFileNotFound : parse_name(name, parsed);
     if (!e) e = drive_at(parsed.drive)->open(parsed.path, how, opened.file);
     if (e) raise_error(-e);
+    opened.drive = parsed.drive;
   }
   state().channels[channel] = std::move(opened);
 }

@@ -6,12 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <thread>
 
 #include "platform/dos/dos.h"
 #include "platform/machine/interrupts.h"
+#include "platform/machine/machine.h"
 #include "platform/runtime/errors.h"
 #include "platform/testing/images.h"
 #include "platform/testing/session.h"
@@ -259,6 +263,85 @@ TEST_F(DiskChange, ACallWaitsForAnotherHolderOfTheImageAndThenGivesUp) {
     ::close(holder);
   }
   EXPECT_EQ(make_directory("A:\\NEW"), 0);
+}
+
+// While a program works, its drive keeps the image's lock from one call to the next:
+// another program that asks for it gets it in turn, well within its patience, while this
+// one goes on; when this one waits for input the lock is free at once.
+TEST_F(DiskChange, TheLockIsHandedOnWhileAProgramWorksAndFreeWhileItWaits) {
+  using Clock = std::chrono::steady_clock;
+  const auto s = session();
+  std::string bytes(512, 'W');
+  ASSERT_EQ(absolute(true, 100, bytes), 0u);
+  std::atomic<bool> had_it{false};
+  Clock::duration waited{};
+  std::thread other([&] {
+    const int fd = ::open(a_.path.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto asked = Clock::now();
+    while (fd >= 0 && Clock::now() - asked < std::chrono::seconds(5)) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        waited = Clock::now() - asked;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        had_it = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (fd >= 0) ::close(fd);
+  });
+  const auto give_up = Clock::now() + std::chrono::seconds(6);
+  while (!had_it && Clock::now() < give_up)
+    if (absolute(true, 100, bytes) != 0u) {
+      ADD_FAILURE() << "a write failed while another program asked for the image";
+      break;
+    }
+  other.join();
+  EXPECT_TRUE(had_it);
+  EXPECT_LT(waited, std::chrono::milliseconds(1500));
+
+  ASSERT_EQ(absolute(true, 101, bytes), 0u);
+  input_wait_hooks();
+  const int fd = ::open(a_.path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  ::close(fd);
+  EXPECT_EQ(fsck_problems(a_), "");
+}
+
+// Two letters on one image in one program: the lock one keeps never holds up the other.
+TEST_F(DiskChange, TwoLettersOnOneImageNeverWaitForEachOther) {
+  const Session s("", {{"drive", "A=" + a_.path}, {"drive", "B=" + a_.path}});
+  const auto start = std::chrono::steady_clock::now();
+  SearchRecord entry;
+  EXPECT_EQ(make_directory("A:\\ONE"), 0);
+  EXPECT_EQ(find_first("B:\\ONE", 0x10, entry), 0);
+  EXPECT_EQ(make_directory("B:\\TWO"), 0);
+  EXPECT_EQ(find_first("A:\\TWO", 0x10, entry), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(fsck_problems(a_), "");
+}
+
+// Sectors read along with an absolute read are never served once the disk changed: not
+// after another tool wrote the image while the program waited, nor after the program's
+// own write.
+TEST_F(DiskChange, SectorsReadAlongAreReadAgainAfterAChange) {
+  const auto s = session();
+  std::string sector(512, ' ');
+  ASSERT_EQ(absolute(false, 40, sector), 0u);
+  input_wait_hooks();
+  {
+    std::fstream image(a_.path, std::ios::in | std::ios::out | std::ios::binary);
+    image.seekp(41 * 512);
+    image << std::string(512, 'Z');
+  }
+  ASSERT_EQ(absolute(false, 41, sector), 0u);
+  EXPECT_EQ(sector, std::string(512, 'Z'));
+  std::string mine(512, 'M');
+  ASSERT_EQ(absolute(true, 50, mine), 0u);
+  ASSERT_EQ(absolute(false, 60, sector), 0u);
+  ASSERT_EQ(absolute(true, 61, mine), 0u);
+  ASSERT_EQ(absolute(false, 61, sector), 0u);
+  EXPECT_EQ(sector, mine);
 }
 
 }  // namespace

@@ -331,6 +331,47 @@ TEST_F(Machine, WrittenBytesAreInTheFileWheneverItIsLookedAt) {
   EXPECT_EQ(read_file(folder.file("c/HELD.TXT")), "first\r\nsecond!");
 }
 
+// Bytes held back on one drive reach their file before any other drive that shows the file
+// is used: the image of a drive written through the host folder that holds it, a file on an
+// image seen through a second letter, and an image's file read through its host folder.
+TEST_F(Machine, WrittenBytesAreInTheFileThroughEveryDriveThatShowsIt) {
+  const testing::ImageSpec image = testing::make_floppy(folder.file("d/DISK.IMG"), "SHARED");
+  Options options = drives();
+  options.insert(options.end(), {{"drive", "E=" + image.path}, {"drive", "F=" + image.path}});
+  testing::Session session("", options);
+
+  constexpr uint32_t kSector = 40;
+  open_channel(1, 'u', "D:\\DISK.IMG");
+  seek_channel(1, kSector * 512);
+  write_channel(1, std::string(512, 'Q'));
+  std::string sector(512, ' ');
+  const FarAddress at = address_of(sector);
+  RegisterBlock r;
+  r.cx = 1;
+  r.dx = kSector;
+  r.ds = at.segment;
+  r.bx = at.offset;
+  r.ax = 4;  // E:
+  call_interrupt(0x25, r);
+  ASSERT_FALSE(r.carry());
+  EXPECT_EQ(sector, std::string(512, 'Q'));
+  close_channel(1);
+
+  open_channel(1, 'o', "E:\\HELD.TXT");
+  write_channel(1, "held on E");
+  SearchRecord found;
+  ASSERT_EQ(find_first("F:\\HELD.TXT", 0, found), 0);
+  open_channel(2, 'i', "F:\\HELD.TXT");
+  EXPECT_EQ(read_channel(2, 100), "held on E");
+  close_channel(2);
+  write_channel(1, " and more");
+  open_channel(2, 'i', "D:\\DISK.IMG");
+  EXPECT_NE(read_file(image.path).find("held on E and more"), std::string::npos);
+  close_channel(2);
+  close_channel(1);
+  EXPECT_EQ(testing::mtype(image, "HELD.TXT"), "held on E and more");
+}
+
 TEST_F(Machine, AFullDiskStopsTheWriterByTheCloseAtTheLatest) {
   testing::Session session("", drives());
   const long long free = free_space(1);

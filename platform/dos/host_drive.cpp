@@ -444,8 +444,12 @@ class ParkedFile {
   bool replaced(const Path& path, const struct stat& now) const {
     return fd_ && path == opened_.path && !same_file(now, opened_.identity);
   }
+  // Counts the drive's other calls and the program's waits for input: a look at a file's
+  // name made at its open covers its first write only while the count stays.
+  uint64_t turns() const { return turns_; }
   // Sets the time of a written file and makes it durable.
   void settle() {
+    ++turns_;
     if (!fd_ || !opened_.stamp_due) return;
     const timespec times[2] = {{opened_.stamp, 0}, {opened_.stamp, 0}};
     ::futimens(fd_.get(), times);
@@ -460,6 +464,7 @@ class ParkedFile {
  private:
   Fd fd_;
   OpenedAs opened_;
+  uint64_t turns_ = 0;
 };
 
 class HostFile : public OpenFile {
@@ -473,10 +478,16 @@ class HostFile : public OpenFile {
         writable_(writable),
         fixed_length_(fixed_length),
         root_(std::move(root)),
-        park_(std::move(park)) {}
+        park_(std::move(park)),
+        opened_at_turn_(park_->turns()) {}
   ~HostFile() override { close(); }
+  FileIdentity identity() const override {
+    return {FileIdentity::Kind::kHostFile, static_cast<uint64_t>(opened_.identity.st_dev),
+            static_cast<uint64_t>(opened_.identity.st_ino), 0};
+  }
   int read(uint8_t* out, size_t count, size_t& done) override {
     done = 0;
+    first_write_ = false;
     while (done < count) {
       const ssize_t n = ::pread(fd_.get(), out + done, count - done, static_cast<off_t>(position_ + done));
       if (n < 0 && errno == EINTR) continue;
@@ -492,9 +503,13 @@ class HostFile : public OpenFile {
     if (!writable_) return code::kAccessDenied;
     // Written only while the file's name still leads to it: never into a file that was
     // replaced (as an editor saves) or deleted meanwhile, or that a folder on its way no
-    // longer leads to.
+    // longer leads to. The open looked at the name just before a first write that follows
+    // it directly (a batch opens its output for every piece it writes).
+    const bool looked_at_open = first_write_ && !fixed_length_ && park_->turns() == opened_at_turn_;
+    first_write_ = false;
     struct stat st {};
-    if (!root_->status(opened_.place, st) || !same_file(st, opened_.identity)) return code::kAccessDenied;
+    if (!looked_at_open && (!root_->status(opened_.place, st) || !same_file(st, opened_.identity)))
+      return code::kAccessDenied;
     if (fixed_length_ && position_ + count > static_cast<uint64_t>(st.st_size)) return code::kAccessDenied;
     while (done < count) {
       const ssize_t n = ::pwrite(fd_.get(), data + done, count - done, static_cast<off_t>(position_ + done));
@@ -537,6 +552,8 @@ class HostFile : public OpenFile {
   uint64_t position_ = 0;
   std::shared_ptr<const HostRoot> root_;
   std::shared_ptr<ParkedFile> park_;
+  uint64_t opened_at_turn_;
+  bool first_write_ = true;
 };
 
 // Where a DOS path leads: the directory entry (its folder's place and its host name) and

@@ -1,5 +1,6 @@
 // The disk behind an image drive from call to call: locking, change detection, durability.
 #include "image_disk.h"
+#include "platform/machine/machine.h"
 
 #include <sys/file.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -17,13 +19,20 @@ namespace {
 
 constexpr uint32_t kFileSectorSize = 512;
 constexpr auto kLockPatience = std::chrono::seconds(2);
-constexpr auto kLockRetry = std::chrono::milliseconds(5);
+constexpr auto kLockRetry = std::chrono::milliseconds(1);
+// How long a drive keeps the lock through a stretch of work, and how long it then leaves
+// it free: longer than a waiting program's retry, so that the waiter gets it.
+constexpr auto kLockTurn = std::chrono::milliseconds(250);
+constexpr auto kLockPause = std::chrono::milliseconds(5);
+// How much an absolute read reads along: a batch that goes sector by sector makes one host
+// read for many.
+constexpr size_t kBytesReadAhead = 32768;
 // Longer than the steps of the clock that stamps host files (a kernel tick).
 constexpr auto kCoarseClockStep = std::chrono::milliseconds(20);
 
 ImageStamp stamp_of(const struct stat& st) {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
-          st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+          static_cast<uint64_t>(st.st_mode), st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
 }
 
 // Waits for the lock as long as another process holds it, within the patience. A file
@@ -56,6 +65,12 @@ std::vector<ImageDisk*>& unsynced_disks() {
   return disks;
 }
 
+// The disks that keep their image's lock between calls.
+std::vector<ImageDisk*>& lock_holders() {
+  static std::vector<ImageDisk*> disks;
+  return disks;
+}
+
 // Whether two mounts are one volume: its serial number and its layout.
 bool same_volume(const fat::Volume& a, const fat::Volume& b) {
   return a.type == b.type && a.serial == b.serial && a.bytes_per_sector == b.bytes_per_sector &&
@@ -68,6 +83,7 @@ bool same_volume(const fat::Volume& a, const fat::Volume& b) {
 
 ImageDisk::~ImageDisk() {
   sync_now();
+  std::erase(lock_holders(), this);
   fat::unmount(volume_);
 }
 
@@ -101,34 +117,91 @@ void ImageDisk::mount_volume() {
   if (device_.sector_size() != kFileSectorSize) volume_.type = fat::FatType::kNone;
 }
 
+bool ImageDisk::hold_lock(Access access) {
+  kept_ = false;
+  if (locked_) {
+    const bool turn_over = coarse_now() - locked_at_ >= kLockTurn;
+    if (!turn_over && (held_ == Access::kWrite || access == Access::kRead)) return kept_ = true;
+    release_lock();
+    if (turn_over) std::this_thread::sleep_for(kLockPause);
+  }
+  // Another drive of this program on the same file would wait for its own lock in vain.
+  for (ImageDisk* other : std::vector<ImageDisk*>(lock_holders()))
+    if (other != this && other->seen_.device == seen_.device && other->seen_.inode == seen_.inode)
+      other->release_lock();
+  if (!(locked_ = lock(device_.descriptor(), access))) return false;
+  held_ = access;
+  locked_at_ = coarse_now();
+  lock_holders().push_back(this);
+  return true;
+}
+
+void ImageDisk::release_lock() {
+  if (!locked_) return;
+  struct stat st {};
+  if (unstamped_ && ::fstat(device_.descriptor(), &st) == 0) seen_ = stamp_of(st);
+  unstamped_ = false;
+  ::flock(device_.descriptor(), LOCK_UN);
+  locked_ = false;
+  std::erase(lock_holders(), this);
+}
+
 int ImageDisk::begin(Access access) {
   wrote_ = false;
-  if (present_ && !(locked_ = lock(device_.descriptor(), access))) return code::kNotReady;
+  if (present_ && !hold_lock(access)) return code::kNotReady;
   struct stat st {};
   if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     lose_disk();
     return code::kNotReady;
   }
-  if (!present_ || !(stamp_of(st) == seen_)) return take_new_disk(access);
-  if (recently_written(st)) fat::forget_sectors(volume_, false);
-  return 0;
+  if (!present_) return take_new_disk(access);
+  const ImageStamp now = stamp_of(st);
+  if (now == seen_) {
+    if (!kept_ && recently_written(st)) forget_sectors(false);
+    return 0;
+  }
+  // The drive's own writes since the lock was taken, and nobody else's.
+  if (kept_ && unstamped_ && now.device == seen_.device && now.inode == seen_.inode && now.mode == seen_.mode) {
+    seen_ = now;
+    unstamped_ = false;
+    return 0;
+  }
+  return take_new_disk(access);
 }
 
-void ImageDisk::end() {
-  note_own_writes();
-  unlock();
-}
-
-void ImageDisk::unlock() {
-  if (locked_) ::flock(device_.descriptor(), LOCK_UN);
-  locked_ = false;
-}
+void ImageDisk::end() { note_own_writes(); }
 
 void ImageDisk::note_own_writes() {
   if (!device_.take_written()) return;
   wrote_ = true;
-  struct stat st {};
-  if (::fstat(device_.descriptor(), &st) == 0) seen_ = stamp_of(st);
+  unstamped_ = true;
+  ahead_count_ = 0;
+}
+
+void ImageDisk::forget_sectors(bool entries) {
+  fat::forget_sectors(volume_, entries);
+  ahead_count_ = 0;
+}
+
+fat::Result ImageDisk::read_sectors(uint64_t first, uint32_t count, uint64_t total, uint8_t* out) {
+  const size_t size = device_.sector_size();
+  if (!volume_.window_dirty && first >= ahead_first_ && first - ahead_first_ + count <= ahead_count_) {
+    std::memcpy(out, ahead_.data() + (first - ahead_first_) * size, count * size);
+    return fat::Result::kOk;
+  }
+  ahead_count_ = 0;
+  const uint64_t along = std::min<uint64_t>(std::max<size_t>(kBytesReadAhead / size, 1), total - first);
+  if (count < along) {
+    ahead_.resize(along * size);
+    if (fat::read_sectors(volume_, first, static_cast<uint32_t>(along), ahead_.data()) == fat::Result::kOk) {
+      ahead_first_ = first;
+      ahead_count_ = along;
+      std::memcpy(out, ahead_.data(), count * size);
+      return fat::Result::kOk;
+    }
+  }
+  // Exactly the sectors asked for, for their own result.
+  return fat::read_sectors(volume_, first, count, out);
 }
 
 int ImageDisk::make_durable(int result) {
@@ -139,7 +212,7 @@ int ImageDisk::make_durable(int result) {
 
 void ImageDisk::lose_disk() {
   sync_now();
-  unlock();
+  release_lock();
   device_.close();
   present_ = false;
 }
@@ -149,7 +222,12 @@ int ImageDisk::take_new_disk(Access access) {
   const fat::VolumePlacement placement = fat::place_volume(path_);
   if (!device_.open(path_, placement.offset, placement.sector_size, given_read_only_)) return code::kNotReady;
   struct stat st {};
-  if (!(locked_ = lock(device_.descriptor(), access)) || ::fstat(device_.descriptor(), &st) != 0) {
+  if (::fstat(device_.descriptor(), &st) != 0) {
+    device_.close();
+    return code::kNotReady;
+  }
+  seen_ = stamp_of(st);
+  if (!hold_lock(access) || ::fstat(device_.descriptor(), &st) != 0) {
     lose_disk();
     return code::kNotReady;
   }
@@ -157,7 +235,7 @@ int ImageDisk::take_new_disk(Access access) {
   present_ = true;
   record_identity();
   const bool same = volume_.device && same_volume_on_device();
-  fat::forget_sectors(volume_, true);
+  forget_sectors(true);
   if (!same) mount_volume();
   return 0;
 }
@@ -183,6 +261,10 @@ void ImageDisk::sync_now() {
   unsynced_ = false;
   if (device_.descriptor() >= 0) ::fdatasync(device_.descriptor());
   std::erase(unsynced_disks(), this);
+}
+
+void release_image_locks() {
+  while (!lock_holders().empty()) lock_holders().back()->release_lock();
 }
 
 void sync_sector_writes() {

@@ -67,6 +67,11 @@ class FatFile : public OpenFile {
   FatFile(ImageDisk& disk, bool changed) : disk_(disk), changed_(changed) {}
   fat::File file;
   ~FatFile() override { close(); }
+  FileIdentity identity() const override {
+    FileIdentity identity = disk_.identity();
+    identity.entry += file.entry_sector * disk_.device().sector_size() + file.entry_offset;
+    return identity;
+  }
   int read(uint8_t* out, size_t count, size_t& done) override {
     done = 0;
     const ImageDisk::Call call(disk_, Access::kRead);
@@ -123,8 +128,9 @@ class ImageDrive : public Drive {
   DiskStatus read_sectors(uint32_t first, uint32_t count, uint8_t* out) override {
     const ImageDisk::Call call(disk_, Access::kRead);
     if (call.error()) return kNoDisk;
-    if (!in_range(first, count)) return kSectorNotFound;
-    const fat::Result r = fat::read_sectors(volume(), first, count, out);
+    const uint64_t total = served_sectors();
+    if (uint64_t{first} + count > total) return kSectorNotFound;
+    const fat::Result r = disk_.read_sectors(first, count, total, out);
     return r == fat::Result::kOk ? kDiskOk : r == fat::Result::kDiskError && !device_in_range(first, count) ? kSectorNotFound : kHostReadError;
   }
 
@@ -229,11 +235,11 @@ class ImageDrive : public Drive {
   const fat::Volume& volume() const { return disk_.volume(); }
   const fat::ImageDevice& device() const { return disk_.device(); }
 
-  // Within the volume (or, without a file system, within the image).
-  bool in_range(uint32_t first, uint32_t count) const {
-    const uint64_t total = volume().type != fat::FatType::kNone ? volume().total_sectors : device().sector_count();
-    return uint64_t{first} + count <= total;
+  // The sectors served: the volume's (or, without a file system, the image's).
+  uint64_t served_sectors() const {
+    return volume().type != fat::FatType::kNone ? volume().total_sectors : device().sector_count();
   }
+  bool in_range(uint32_t first, uint32_t count) const { return uint64_t{first} + count <= served_sectors(); }
   bool device_in_range(uint32_t first, uint32_t count) const {
     return uint64_t{first} + count <= device().sector_count();
   }

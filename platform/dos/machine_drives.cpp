@@ -329,7 +329,7 @@ DosState& state() {
 
 Drive* drive_at(int drive) {
   between_disk_calls();
-  flush_channel_writes();
+  flush_channel_writes_for(drive);
   return drive >= 0 && drive < 26 ? state().drives[drive].get() : nullptr;
 }
 
@@ -365,6 +365,7 @@ void write_out_as_it_grows(int fd, uint64_t& not_written_out, uint64_t written) 
 
 void settle_drives() {
   sync_sector_writes();
+  release_image_locks();
   for (auto& drive : state().drives)
     if (drive) drive->settle();
 }

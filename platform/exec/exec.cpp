@@ -139,6 +139,8 @@ int start(std::string_view path, std::string_view command_tail) {
   if (command_tail.size() > kCommandTailLimit) return exec_result::kBadFormat;
   const std::string host = host_path(path);
   if (host.empty()) return missing_file_result(path);
+  // The tool may work on the drives' disks: they are left to it as while the program waits.
+  input_wait_hooks();
   return exec::run_host_program(host, split_command_tail(command_tail), current_host_directory(),
                                 {.show = show_output, .read_line = typed_line, .window_gone = window_gone});
 }

@@ -138,11 +138,19 @@ bool keep_window_answering() {
   return m.input.display_lost.empty();
 }
 
+std::chrono::steady_clock::time_point coarse_now() {
+  timespec coarse {};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &coarse);
+  return std::chrono::steady_clock::time_point(std::chrono::seconds(coarse.tv_sec) +
+                                               std::chrono::nanoseconds(coarse.tv_nsec));
+}
+
 void between_disk_calls() {
   auto& m = machine();
   if (!m.running || !m.backend) return;
-  // One clock read per call: cheap beside the call itself.
-  const auto now = std::chrono::steady_clock::now();
+  // One read of the coarse clock per call: a call that only adds to a buffer costs little
+  // more than that.
+  const auto now = coarse_now();
   if (now < m.next_work_pump) return;
   m.next_work_pump = now + std::chrono::milliseconds(kWorkPumpMs);
   m.backend->pump(m.input, PumpReason::kWorking);

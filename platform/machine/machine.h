@@ -19,6 +19,7 @@
 // the script, a drive's image) or on another file it writes: the line names both.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -227,6 +228,9 @@ bool keep_window_answering();
 // (DisplayLost), between two calls, once the program has had the time it is given to act
 // on the close.
 void between_disk_calls();
+// The monotonic clock in steps of a few milliseconds, for paces far longer than that: much
+// cheaper to read than the steady clock.
+std::chrono::steady_clock::time_point coarse_now();
 Backend& backend();
 
 // Layers above the screen (DOS, memory, dialogs, windows) register what they do at
@@ -238,7 +242,7 @@ void on_machine_stop(void (*hook)());
 // Hooks run when the program waits for input (a keyboard poll that finds nothing, a mouse
 // read): keep them cheap, they run at every such poll.
 void on_input_wait(void (*hook)());
-// Runs the input-wait hooks (the keyboard and the mouse call it).
+// Runs the input-wait hooks (the keyboard and the mouse call it, and the start of a tool).
 void input_wait_hooks();
 
 }  // namespace platform

@@ -51,6 +51,18 @@ class DirectoryScan {
   virtual bool next(Entry& entry, int& error) = 0;
 };
 
+// Which file a name reaches, whatever the name and the drive letter: a host file by its
+// device and inode, a file on an image by the image file's device and inode and the byte
+// where its directory entry lies in that file.
+struct FileIdentity {
+  enum class Kind : uint8_t { kNone, kHostFile, kImageEntry };
+  Kind kind = Kind::kNone;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t entry = 0;  // kImageEntry: the directory entry's byte in the image file
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // An open file. Byte counts are exact: no translation in either direction.
 class OpenFile {
  public:
@@ -62,18 +74,8 @@ class OpenFile {
   virtual uint64_t position() const = 0;
   virtual uint64_t length() const = 0;
   virtual int close() = 0;
-};
-
-// Which file a name reaches, whatever the name and the drive letter: a host file by its
-// device and inode, a file on an image by the image file's device and inode and the byte
-// where its directory entry lies in that file.
-struct FileIdentity {
-  enum class Kind : uint8_t { kNone, kHostFile, kImageEntry };
-  Kind kind = Kind::kNone;
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  uint64_t entry = 0;  // kImageEntry: the directory entry's byte in the image file
-  bool operator==(const FileIdentity&) const = default;
+  // The file, whatever name and drive reach it; of kind kNone where that is not known.
+  virtual FileIdentity identity() const { return {}; }
 };
 
 // A host file that holds the image of a drive: its device and inode, and its path with
@@ -154,13 +156,16 @@ std::unique_ptr<Drive> make_host_drive(const std::string& directory, bool read_o
 // Makes the absolute sector writes of every image drive durable (when the program waits
 // for input, and before the drives close).
 void sync_sector_writes();
+// Gives up the locks that image drives keep on their files from call to call while the
+// program works.
+void release_image_locks();
 // For a host file written at length: adds `written` bytes to `not_written_out`, and every
 // megabyte asks the host to start writing the file out, so that making it durable later
 // has little left to wait for.
 void write_out_as_it_grows(int fd, uint64_t& not_written_out, uint64_t written);
 
-// What every drive put off until the program waits for input: the sector writes above,
-// and the settling of each drive.
+// What every drive put off until the program waits for input (or starts a tool): the
+// sector writes above, the image locks kept between calls, and the settling of each drive.
 void settle_drives();
 
 // DOS date and time words of the machine's clock now.

@@ -13,16 +13,23 @@
 //   "invalid disk change", and nothing read from the old disk reaches the new one;
 // - no disk (the path is gone, or is no longer a regular file): the call fails as a drive
 //   that is not ready, until a disk is back.
-// The drive's own writes are recorded at the end of the call, under the lock, so that
-// they are not taken for someone else's. A file written within the last few milliseconds
-// may have been written again without a change of its times: then the sector the FAT
-// driver holds is read again all the same.
+// The lock is kept from call to call while the program works, and given up when it waits
+// for input, starts a tool or ends, and at least every quarter second of work, so that
+// another program of the suite gets its turn well within its patience. While the drive
+// holds it no other program of the suite can have written, so a change of the times and
+// size that follows the drive's own writes under the same lock is taken for its own (a
+// change of the file's mode is not): the stamp is recorded when the lock is given up, not
+// at every write. A file written within the last
+// few milliseconds before the lock was taken may have been written again without a change
+// of its times: then the sector the FAT driver holds is read again all the same.
 #pragma once
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "drive.h"
 #include "platform/fat/fat.h"
@@ -31,7 +38,7 @@ namespace platform::dos {
 
 // What the drive last saw of its image file.
 struct ImageStamp {
-  uint64_t device = 0, inode = 0, size = 0;
+  uint64_t device = 0, inode = 0, size = 0, mode = 0;
   int64_t modified_s = 0, modified_ns = 0, changed_s = 0, changed_ns = 0;
   bool operator==(const ImageStamp&) const = default;
 };
@@ -72,6 +79,13 @@ class ImageDisk {
   // wait for (a long wipe ends soon after it is told to).
   void sector_writes_done(uint64_t bytes);
   void sync_now();
+  // Gives up the lock kept since the last call, recording the drive's own writes first.
+  void release_lock();
+
+  // Absolute sectors of the `total` the drive serves (within them): a run of sectors past
+  // the ones asked for is read along, and a later read within it is served from memory
+  // while the disk stays as the drive last saw it.
+  fat::Result read_sectors(uint64_t first, uint32_t count, uint64_t total, uint8_t* out);
 
   // Mounts the volume again after a write of its boot sector.
   void remount() { mount_volume(); }
@@ -93,7 +107,11 @@ class ImageDisk {
   void mount_volume();
   bool same_volume_on_device();
   void note_own_writes();
-  void unlock();
+  // Forgets what the drive holds of the disk's sectors; `entries`: also what open files
+  // and searches hold.
+  void forget_sectors(bool entries);
+  // Takes the lock for a call, or keeps the one held: FALSE after the patience.
+  bool hold_lock(Access access);
   void record_identity();
 
   std::string path_;
@@ -105,9 +123,16 @@ class ImageDisk {
   ImageStamp seen_;
   bool present_ = false;   // a disk is in the drive as far as the drive knows
   bool locked_ = false;
+  bool kept_ = false;      // the call in progress found the lock held since the last one
+  Access held_ = Access::kRead;
+  std::chrono::steady_clock::time_point locked_at_;
+  bool unstamped_ = false;  // written under the lock held now, the stamp not yet recorded
   bool wrote_ = false;     // the call in progress has written
   bool unsynced_ = false;  // absolute sector writes not yet made durable
   uint64_t not_written_out_ = 0;  // bytes of sector writes since the host was last asked to write them out
+  std::vector<uint8_t> ahead_;    // sectors read along with an absolute read
+  uint64_t ahead_first_ = 0;
+  uint64_t ahead_count_ = 0;
 };
 
 }  // namespace platform::dos

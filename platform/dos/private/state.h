@@ -20,6 +20,7 @@ struct Channel {
   bool printer = false;
   std::unique_ptr<OpenFile> file;
   std::string pending;  // written bytes that have not reached the file yet
+  int drive = -1;  // the drive the file was opened on (0 = A:)
 };
 
 // A directory search in progress.
@@ -62,8 +63,8 @@ DosState& state();
 int drive_index(int drive);
 
 // The drive at an index of `drives` (0 = A:); null when it does not exist. The bytes that channels
-// hold back reach their files first, so that whatever the caller does on the drive sees
-// them. Every call on a drive starts here, and so lets the machine look up from the work
+// hold back reach their files first where the drive could see them, so that whatever the
+// caller does on the drive sees them. Every call on a drive starts here, and so lets the machine look up from the work
 // (between_disk_calls).
 Drive* drive_at(int drive);
 
@@ -87,5 +88,8 @@ void install_interrupts();
 void close_channels();
 // Writes the bytes that every channel holds back; a failure raises the channel's error.
 void flush_channel_writes();
+// The same for the channels whose bytes could be seen through a drive: all of them but
+// those on files that the drive's image is not.
+void flush_channel_writes_for(int drive);
 
 }  // namespace platform::dos
