@@ -265,6 +265,43 @@ TEST_F(DiskChange, ACallWaitsForAnotherHolderOfTheImageAndThenGivesUp) {
   EXPECT_EQ(make_directory("A:\\NEW"), 0);
 }
 
+// A change made between two of the program's own writes, while its drive keeps the lock,
+// is noticed at the second write all the same: another image renamed into place, the
+// image made read-only, the image cut shorter.
+TEST_F(DiskChange, AChangeBetweenTwoOwnWritesIsNoticed) {
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    uint32_t second_write;  // the AX of the write of sector 1000 after the change
+  } cases[] = {
+      {"another image renamed over", [this] { fs::rename(other_.path, a_.path); }, 0},
+      {"made read-only", [this] { fs::permissions(a_.path, fs::perms(0444)); }, 0x0300},
+      {"cut shorter", [this] { fs::resize_file(a_.path, 720 * 512); }, 0x0408},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_disks();
+    const std::string kept_old = folder_.file("old.img");
+    fs::remove(kept_old);
+    fs::create_hard_link(a_.path, kept_old);
+    const auto s = session();
+    std::string first(512, '1'), second(512, '2');
+    ASSERT_EQ(absolute(true, 999, first), 0u);
+    const std::string old_bytes = read_file(kept_old);
+    c.change();
+    EXPECT_EQ(absolute(true, 1000, second), c.second_write);
+    const std::string now = read_file(a_.path);
+    EXPECT_EQ(now.size(), c.second_write == 0x0408 ? 720u * 512 : 2880u * 512);
+    if (c.second_write == 0) {
+      EXPECT_EQ(now.substr(1000 * 512, 512), second);
+      EXPECT_EQ(read_file(kept_old), old_bytes);
+    } else {
+      EXPECT_EQ(now, old_bytes.substr(0, now.size()));
+    }
+    fs::permissions(a_.path, fs::perms(0644));
+  }
+}
+
 // While a program works, its drive keeps the image's lock from one call to the next:
 // another program that asks for it gets it in turn, well within its patience, while this
 // one goes on; when this one waits for input the lock is free at once.

@@ -121,6 +121,12 @@ class HostRoot {
     const Fd dir = directory(parent_of(path));
     return dir && ::fstatat(dir.get(), path.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   }
+  // The same without the times, for a file that is being written (status_without_times).
+  bool status_without_times(const HostPath& path, struct stat& st) const {
+    if (path.empty()) return status(path, st);
+    const Fd dir = directory(parent_of(path));
+    return dir && dos::status_without_times(dir.get(), path.back().c_str(), AT_SYMLINK_NOFOLLOW, st);
+  }
 
   // Where the link `name` in the folder `dir` leads: a place that exists inside the
   // drive's folder, found as the host would resolve the link. FALSE when it leads
@@ -433,7 +439,7 @@ class ParkedFile {
   // The kept descriptor when it is the file at `path`, opened with `flags`, and its name
   // still leads to it; `opened` and `st` (the file's status now) are then set.
   Fd take(const Path& path, int flags, const HostRoot& root, OpenedAs& opened, struct stat& st) {
-    if (!fd_ || path != opened_.path || flags != opened_.flags || !root.status(opened_.place, st) ||
+    if (!fd_ || path != opened_.path || flags != opened_.flags || !root.status_without_times(opened_.place, st) ||
         !S_ISREG(st.st_mode) || !same_file(st, opened_.identity))
       return {};
     opened = std::move(opened_);
@@ -508,7 +514,7 @@ class HostFile : public OpenFile {
     const bool looked_at_open = first_write_ && !fixed_length_ && park_->turns() == opened_at_turn_;
     first_write_ = false;
     struct stat st {};
-    if (!looked_at_open && (!root_->status(opened_.place, st) || !same_file(st, opened_.identity)))
+    if (!looked_at_open && (!root_->status_without_times(opened_.place, st) || !same_file(st, opened_.identity)))
       return code::kAccessDenied;
     if (fixed_length_ && position_ + count > static_cast<uint64_t>(st.st_size)) return code::kAccessDenied;
     while (done < count) {

@@ -2,6 +2,7 @@
 #include "image_disk.h"
 #include "platform/machine/machine.h"
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -149,21 +150,27 @@ void ImageDisk::release_lock() {
 int ImageDisk::begin(Access access) {
   wrote_ = false;
   if (present_ && !hold_lock(access)) return code::kNotReady;
+  // Written by the drive under the lock it keeps: the times are its own.
+  const bool own_times = present_ && kept_ && unstamped_;
+  // A write that follows the drive's own writes leaves the times alone (status_without_times).
+  const bool untimed = own_times && access == Access::kWrite;
   struct stat st {};
-  if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool found = untimed ? status_without_times(AT_FDCWD, path_.c_str(), 0, st) : ::stat(path_.c_str(), &st) == 0;
+  if (!found || !S_ISREG(st.st_mode)) {
     lose_disk();
     return code::kNotReady;
   }
   if (!present_) return take_new_disk(access);
   const ImageStamp now = stamp_of(st);
-  if (now == seen_) {
-    if (!kept_ && recently_written(st)) forget_sectors(false);
+  if (own_times) {
+    // The same file, as the drive's own writes leave it: its size and mode as they were.
+    if (now.device != seen_.device || now.inode != seen_.inode || now.size != seen_.size || now.mode != seen_.mode)
+      return take_new_disk(access);
+    if (!untimed) seen_ = now, unstamped_ = false;
     return 0;
   }
-  // The drive's own writes since the lock was taken, and nobody else's.
-  if (kept_ && unstamped_ && now.device == seen_.device && now.inode == seen_.inode && now.mode == seen_.mode) {
-    seen_ = now;
-    unstamped_ = false;
+  if (now == seen_) {
+    if (!kept_ && recently_written(st)) forget_sectors(false);
     return 0;
   }
   return take_new_disk(access);

@@ -2,6 +2,7 @@
 // stop.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -361,6 +362,21 @@ void write_out_as_it_grows(int fd, uint64_t& not_written_out, uint64_t written) 
   if (not_written_out < kWriteOutStep || fd < 0) return;
   ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   not_written_out = 0;
+}
+
+bool status_without_times(int dir, const char* name, int flags, struct stat& st) {
+  struct statx x {};
+  constexpr unsigned kFields = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE;
+  if (::statx(dir, name, flags, kFields, &x) != 0) return false;
+  st = {};
+  st.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+  st.st_ino = x.stx_ino;
+  st.st_mode = x.stx_mode;
+  st.st_nlink = x.stx_nlink;
+  st.st_uid = x.stx_uid;
+  st.st_gid = x.stx_gid;
+  st.st_size = static_cast<off_t>(x.stx_size);
+  return true;
 }
 
 void settle_drives() {

@@ -163,6 +163,11 @@ void release_image_locks();
 // megabyte asks the host to start writing the file out, so that making it durable later
 // has little left to wait for.
 void write_out_as_it_grows(int fd, uint64_t& not_written_out, uint64_t written);
+// The status of `name` (from the folder `dir`, fstatat's flags) without its times, which
+// stay 0: the host stamps each write of a file whose times were looked at anew, which
+// costs as much as the write itself, so the checks made between a program's writes leave
+// them alone. FALSE when there is no such entry.
+bool status_without_times(int dir, const char* name, int flags, struct stat& st);
 
 // What every drive put off until the program waits for input (or starts a tool): the
 // sector writes above, the image locks kept between calls, and the settling of each drive.

@@ -16,12 +16,13 @@
 // The lock is kept from call to call while the program works, and given up when it waits
 // for input, starts a tool or ends, and at least every quarter second of work, so that
 // another program of the suite gets its turn well within its patience. While the drive
-// holds it no other program of the suite can have written, so a change of the times and
-// size that follows the drive's own writes under the same lock is taken for its own (a
-// change of the file's mode is not): the stamp is recorded when the lock is given up, not
-// at every write. A file written within the last
-// few milliseconds before the lock was taken may have been written again without a change
-// of its times: then the sector the FAT driver holds is read again all the same.
+// holds it no other program of the suite can have written, so a change of the times that
+// follows the drive's own writes under the same lock is taken for its own (a change of the
+// file's size or mode is not): the stamp is recorded when the lock is given up, not at
+// every write, and a write that follows the drive's own does not even look at the times.
+// A file written within the last few milliseconds before the lock was taken may have been
+// written again without a change of its times: then the sector the FAT driver holds is
+// read again all the same.
 #pragma once
 
 #include <sys/stat.h>
