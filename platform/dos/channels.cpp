@@ -130,12 +130,12 @@ namespace {
 
 // Whether what a channel holds back could be seen through a drive. Everything on the
 // host can be reached through a host folder, so only a drive with an image of its own
-// leaves out the channels on other files; the printer is always written out.
+// leaves out the channels on other files (a file on the image, or the image itself, is
+// known by the image file's identity); the printer is always written out.
 bool seen_through(const Channel& channel, int drive) {
-  if (channel.printer || channel.drive == drive) return true;
+  if (channel.printer) return true;
   const Drive* target = drive >= 0 && drive < 26 ? state().drives[drive].get() : nullptr;
   const HostImage* image = target ? target->image_file() : nullptr;
-  // A host file, or a file on an image: either way known by the host file's identity.
   const FileIdentity file = channel.file->identity();
   return !image || file.kind == FileIdentity::Kind::kNone || image->is(file.device, file.inode);
 }
@@ -177,7 +177,6 @@ void open_channel(int channel, char mode, std::string_view name) {
     int e = name.find_first_of("*?") != std::string_view::npos ? code::kFileNotFound : parse_name(name, parsed);
     if (!e) e = drive_at(parsed.drive)->open(parsed.path, how, opened.file);
     if (e) raise_error(-e);
-    opened.drive = parsed.drive;
   }
   state().channels[channel] = std::move(opened);
 }

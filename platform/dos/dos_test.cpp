@@ -21,6 +21,7 @@
 namespace platform {
 namespace {
 
+using testing::error_of;
 using testing::read_file;
 using testing::TempFolder;
 using testing::write_file;
@@ -52,16 +53,6 @@ void write_whole_host() {
   open_channel(9, 'o', "D:\\new.txt");
   write_channel(9, "new");
   close_channel(9);
-}
-
-template <typename Body>
-int error_number(Body body) {
-  try {
-    body();
-  } catch (const UnhandledError& e) {
-    return e.number();
-  }
-  return 0;
 }
 
 class Machine : public ::testing::Test {
@@ -194,7 +185,7 @@ TEST_F(Machine, PrinterStatusAndOutput) {
 
   testing::Session without_printer("", drives());
   for (uint16_t port = 0; port < 4; ++port) EXPECT_EQ(call(0x17, 0x0200, 0, 0, port).ah() & 0x90, 0);
-  EXPECT_EQ(error_number([] { open_channel(3, 'o', "LPT1:"); }), error::kPrinter);
+  EXPECT_EQ(error_of([] { open_channel(3, 'o', "LPT1:"); }), error::kPrinter);
   EXPECT_FALSE(channel_open(3));
 }
 
@@ -258,7 +249,7 @@ TEST_F(Machine, EntriesOfATextChannel) {
     write_file(folder.file("c/ENTRIES.TXT"), c.text);
     open_channel(3, 'i', "C:\\ENTRIES.TXT");
     for (const std::string& expected : c.entries) EXPECT_EQ(read_entry(3), expected);
-    EXPECT_EQ(error_number([] { read_entry(3); }), error::kEndOfFile);
+    EXPECT_EQ(error_of([] { read_entry(3); }), error::kEndOfFile);
     close_channel(3);
   }
 }
@@ -295,15 +286,15 @@ TEST_F(Machine, ChannelsPassBytesUnchanged) {
   close_channel(5);
   EXPECT_EQ(read_file(folder.file("c/README.TXT")), "reADme!");
   // Misuse of channel numbers and modes.
-  EXPECT_EQ(error_number([] { open_channel(0, 'i', "C:\\README.TXT"); }), error::kBadFunctionCall);
-  EXPECT_EQ(error_number([] { open_channel(1, 'x', "C:\\README.TXT"); }), error::kBadFunctionCall);
-  EXPECT_EQ(error_number([] { read_channel(9, 1); }), error::kBadFunctionCall);
+  EXPECT_EQ(error_of([] { open_channel(0, 'i', "C:\\README.TXT"); }), error::kBadFunctionCall);
+  EXPECT_EQ(error_of([] { open_channel(1, 'x', "C:\\README.TXT"); }), error::kBadFunctionCall);
+  EXPECT_EQ(error_of([] { read_channel(9, 1); }), error::kBadFunctionCall);
   open_channel(6, 'o', "C:\\OUT.TXT");
-  EXPECT_EQ(error_number([] { open_channel(6, 'i', "C:\\README.TXT"); }), error::kBadFunctionCall);
-  EXPECT_EQ(error_number([] { read_channel(6, 1); }), error::kBadFunctionCall);
+  EXPECT_EQ(error_of([] { open_channel(6, 'i', "C:\\README.TXT"); }), error::kBadFunctionCall);
+  EXPECT_EQ(error_of([] { read_channel(6, 1); }), error::kBadFunctionCall);
   // A directory is no file in any mode.
   for (const char mode : {'i', 'o', 'a', 'u'}) {
-    EXPECT_EQ(error_number([mode] { open_channel(7, mode, "C:\\DOS"); }), -5) << mode;
+    EXPECT_EQ(error_of([mode] { open_channel(7, mode, "C:\\DOS"); }), -5) << mode;
     EXPECT_FALSE(channel_open(7));
   }
   close_all_channels();
@@ -375,7 +366,7 @@ TEST_F(Machine, WrittenBytesAreInTheFileThroughEveryDriveThatShowsIt) {
 TEST_F(Machine, AFullDiskStopsTheWriterByTheCloseAtTheLatest) {
   testing::Session session("", drives());
   const long long free = free_space(1);
-  EXPECT_EQ(error_number([] {
+  EXPECT_EQ(error_of([] {
               open_channel(3, 'o', "A:\\FULL.BIN");
               for (int i = 0; i < 2000; ++i) write_line(3, std::string(998, 'f'));
               close_channel(3);
@@ -388,7 +379,7 @@ TEST_F(Machine, AFullDiskStopsTheWriterByTheCloseAtTheLatest) {
   // A few bytes held back fail when the channel closes, and the channel is closed.
   open_channel(4, 'o', "A:\\MORE.TXT");
   write_line(4, "more");
-  EXPECT_EQ(error_number([] { close_channel(4); }), error::kDiskFull);
+  EXPECT_EQ(error_of([] { close_channel(4); }), error::kDiskFull);
   EXPECT_FALSE(channel_open(4));
 }
 
@@ -481,12 +472,12 @@ TEST_F(Machine, HostDirectoriesKeepInsideTheirFolder) {
   }
   EXPECT_FALSE(file_exists("D:\\LINKFILE.TXT"));
   EXPECT_EQ(host_path("D:\\LINKFILE.TXT"), "");
-  EXPECT_EQ(error_number([] { open_channel(1, 'i', "D:\\LINKFILE.TXT"); }), -2);
+  EXPECT_EQ(error_of([] { open_channel(1, 'i', "D:\\LINKFILE.TXT"); }), -2);
   for (const char* name : {"D:\\LINKFILE.TXT", "D:\\DANGLING.TXT"}) {
     SCOPED_TRACE(name);
     for (const char mode : {'o', 'a'}) {
       const std::string dos_name = name;
-      EXPECT_EQ(error_number([&] { open_channel(1, mode, dos_name); }), -5);
+      EXPECT_EQ(error_of([&] { open_channel(1, mode, dos_name); }), -5);
     }
   }
   // Nothing outside was made, changed or removed.
@@ -524,11 +515,11 @@ TEST_F(Machine, FoundHostNamesFollowWhatChangesOutside) {
   // The link's way now leads outside, through a change in another folder than D:'s.
   std::filesystem::remove_all(folder.file("d/inner/deep"));
   std::filesystem::create_directory_symlink(folder.file("outside/deep"), folder.file("d/inner/deep"));
-  EXPECT_EQ(error_number([] { read_all("D:\\LINK.TXT"); }), -2);
+  EXPECT_EQ(error_of([] { read_all("D:\\LINK.TXT"); }), -2);
   // A file removed and one made.
   std::filesystem::remove(folder.file("d/gone.txt"));
   write_file(folder.file("d/new.txt"), "new");
-  EXPECT_EQ(error_number([] { read_all("D:\\GONE.TXT"); }), -2);
+  EXPECT_EQ(error_of([] { read_all("D:\\GONE.TXT"); }), -2);
   EXPECT_EQ(read_all("D:\\NEW.TXT"), "new");
 }
 
@@ -566,7 +557,7 @@ TEST_F(Machine, AFileOpenedAgainIsTheFileThatIsThereNow) {
   write_all('o', "again");
   EXPECT_EQ(read_all(), "again");
   EXPECT_EQ(rename_file("D:\\LOG.TXT", "D:\\OLD.TXT"), 0);
-  EXPECT_EQ(error_number([] { read_all(); }), -2);
+  EXPECT_EQ(error_of([] { read_all(); }), -2);
   EXPECT_EQ(read_file(folder.file("d/OLD.TXT")), "again");
 }
 
@@ -592,7 +583,7 @@ void expect_not_served(const std::string& name) {
   EXPECT_FALSE(same_file(name, name));
   EXPECT_EQ(host_path(name), "");
   for (const auto& [mode, error] : {std::pair{'i', -2}, {'u', -2}, {'o', -5}, {'a', -5}}) {
-    EXPECT_EQ(error_number([&, mode = mode] { open_channel(1, mode, name); }), error) << mode;
+    EXPECT_EQ(error_of([&, mode = mode] { open_channel(1, mode, name); }), error) << mode;
     EXPECT_FALSE(channel_open(1));
   }
   EXPECT_EQ(delete_file(name), 2);
@@ -637,7 +628,7 @@ TEST_F(Machine, AFileSwappedForAFifoIsNotOpened) {
   ASSERT_EQ(::mkfifo(folder.file("d/LOG.TXT").c_str(), 0644), 0);
   std::filesystem::last_write_time(folder.file("d"), long_ago);
   for (const char mode : {'i', 'u', 'o', 'a'}) {
-    EXPECT_EQ(error_number([mode] { open_channel(1, mode, "D:\\LOG.TXT"); }), -5) << mode;
+    EXPECT_EQ(error_of([mode] { open_channel(1, mode, "D:\\LOG.TXT"); }), -5) << mode;
     EXPECT_FALSE(channel_open(1));
   }
   EXPECT_TRUE(std::filesystem::is_fifo(folder.file("d/LOG.TXT")));
@@ -721,7 +712,7 @@ TEST_F(Machine, DriveImagesAndFilesWithoutWritePermissionAreKept) {
   ASSERT_EQ(find_first("D:\\RO.TXT", 0x37, entry), 0);
   EXPECT_EQ(entry.attribute & kReadOnly, kReadOnly);
   static const auto opened = [](char mode, const std::string& name) {
-    return error_number([&] {
+    return error_of([&] {
       open_channel(1, mode, name);
       close_channel(1);
     });
@@ -759,7 +750,7 @@ TEST_F(Machine, DriveImagesAndFilesWithoutWritePermissionAreKept) {
   seek_channel(1, 1474559);
   write_channel(1, "!");
   close_channel(1);
-  EXPECT_EQ(error_number([] {
+  EXPECT_EQ(error_of([] {
               open_channel(1, 'u', "D:\\LINK.IMG");
               seek_channel(1, 1474559);
               write_channel(1, "+-");
@@ -780,7 +771,7 @@ TEST_F(Machine, AReadOnlyDrivesImageIsWrittenThroughNoOtherDrive) {
   Options options = drives();
   options.insert(options.end(), {{"drive", "E=" + image.path}, {"readonly", "E"}, {"drive", "F=" + image.path}});
   testing::Session session("", options);
-  EXPECT_EQ(error_number([] { open_channel(1, 'u', "D:\\DISK.IMG"); }), -5);
+  EXPECT_EQ(error_of([] { open_channel(1, 'u', "D:\\DISK.IMG"); }), -5);
   EXPECT_FALSE(channel_open(1));
   EXPECT_EQ(make_directory("F:\\NEW"), 19);
   EXPECT_EQ(read_file(image.path), before);
@@ -828,7 +819,7 @@ TEST_F(Machine, AHeldFileIsWrittenOnlyWhileItsNameLeadsToIt) {
     write_channel(1, "O");
     EXPECT_TRUE(file_exists(dos_name));  // the bytes held back reach the file
     c.change(folder);
-    EXPECT_EQ(error_number([] {
+    EXPECT_EQ(error_of([] {
                 write_channel(1, "X");
                 close_channel(1);
               }),

@@ -113,16 +113,17 @@ void ImageDisk::record_identity() {
 
 // Only a volume of 512-byte sectors serves files: one with other sectors stays a drive of
 // sectors only, as one without a file system.
-void ImageDisk::mount_volume() {
-  fat::mount(volume_, device_);
-  if (device_.sector_size() != kFileSectorSize) volume_.type = fat::FatType::kNone;
+void ImageDisk::mount_served(fat::Volume& volume) {
+  fat::mount(volume, device_);
+  if (device_.sector_size() != kFileSectorSize) volume.type = fat::FatType::kNone;
 }
 
-bool ImageDisk::hold_lock(Access access) {
-  kept_ = false;
+void ImageDisk::mount_volume() { mount_served(volume_); }
+
+ImageDisk::Held ImageDisk::hold_lock(Access access) {
   if (locked_) {
     const bool turn_over = coarse_now() - locked_at_ >= kLockTurn;
-    if (!turn_over && (held_ == Access::kWrite || access == Access::kRead)) return kept_ = true;
+    if (!turn_over && (held_ == Access::kWrite || access == Access::kRead)) return Held::kKept;
     release_lock();
     if (turn_over) std::this_thread::sleep_for(kLockPause);
   }
@@ -130,11 +131,11 @@ bool ImageDisk::hold_lock(Access access) {
   for (ImageDisk* other : std::vector<ImageDisk*>(lock_holders()))
     if (other != this && other->seen_.device == seen_.device && other->seen_.inode == seen_.inode)
       other->release_lock();
-  if (!(locked_ = lock(device_.descriptor(), access))) return false;
+  if (!(locked_ = lock(device_.descriptor(), access))) return Held::kFailed;
   held_ = access;
   locked_at_ = coarse_now();
   lock_holders().push_back(this);
-  return true;
+  return Held::kTaken;
 }
 
 void ImageDisk::release_lock() {
@@ -149,9 +150,11 @@ void ImageDisk::release_lock() {
 
 int ImageDisk::begin(Access access) {
   wrote_ = false;
-  if (present_ && !hold_lock(access)) return code::kNotReady;
+  const Held held = present_ ? hold_lock(access) : Held::kTaken;
+  if (held == Held::kFailed) return code::kNotReady;
+  const bool kept = held == Held::kKept;
   // Written by the drive under the lock it keeps: the times are its own.
-  const bool own_times = present_ && kept_ && unstamped_;
+  const bool own_times = kept && unstamped_;
   // A write that follows the drive's own writes leaves the times alone (status_without_times).
   const bool untimed = own_times && access == Access::kWrite;
   struct stat st {};
@@ -170,7 +173,7 @@ int ImageDisk::begin(Access access) {
     return 0;
   }
   if (now == seen_) {
-    if (!kept_ && recently_written(st)) forget_sectors(false);
+    if (!kept && recently_written(st)) forget_sectors(false);
     return 0;
   }
   return take_new_disk(access);
@@ -233,8 +236,10 @@ int ImageDisk::take_new_disk(Access access) {
     device_.close();
     return code::kNotReady;
   }
+  // Recorded for hold_lock, which frees the file from another drive of this program, and
+  // recorded again once the lock is held.
   seen_ = stamp_of(st);
-  if (!hold_lock(access) || ::fstat(device_.descriptor(), &st) != 0) {
+  if (hold_lock(access) == Held::kFailed || ::fstat(device_.descriptor(), &st) != 0) {
     lose_disk();
     return code::kNotReady;
   }
@@ -249,8 +254,7 @@ int ImageDisk::take_new_disk(Access access) {
 
 bool ImageDisk::same_volume_on_device() {
   fat::Volume probe;
-  fat::mount(probe, device_);
-  if (device_.sector_size() != kFileSectorSize) probe.type = fat::FatType::kNone;
+  mount_served(probe);
   const bool same = same_volume(probe, volume_);
   fat::unmount(probe);
   return same;

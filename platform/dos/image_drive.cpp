@@ -62,16 +62,20 @@ class FatScan : public DirectoryScan {
   fat::Dir dir_;
 };
 
+// A file on the image is its directory entry: two letters on one image reach the same
+// entries.
+FileIdentity entry_identity(const ImageDisk& disk, const fat::File& file) {
+  FileIdentity identity = disk.identity();
+  identity.entry += file.entry_sector * disk.device().sector_size() + file.entry_offset;
+  return identity;
+}
+
 class FatFile : public OpenFile {
  public:
   FatFile(ImageDisk& disk, bool changed) : disk_(disk), changed_(changed) {}
   fat::File file;
   ~FatFile() override { close(); }
-  FileIdentity identity() const override {
-    FileIdentity identity = disk_.identity();
-    identity.entry += file.entry_sector * disk_.device().sector_size() + file.entry_offset;
-    return identity;
-  }
+  FileIdentity identity() const override { return entry_identity(disk_, file); }
   int read(uint8_t* out, size_t count, size_t& done) override {
     done = 0;
     const ImageDisk::Call call(disk_, Access::kRead);
@@ -198,14 +202,12 @@ class ImageDrive : public Drive {
     return change([&] { return fat::remove_directory(volume(), fat_path(path)); });
   }
 
-  // A file is its directory entry: two letters on one image reach the same entries.
   bool identify(const Path& path, FileIdentity& identity) override {
     const ImageDisk::Call call(disk_, Access::kRead);
     if (call.error()) return false;
     fat::File file;
     if (fat::open(volume(), file, fat_path(path), fat::kRead) != fat::Result::kOk) return false;
-    identity = disk_.identity();
-    identity.entry += file.entry_sector * device().sector_size() + file.entry_offset;
+    identity = entry_identity(disk_, file);
     fat::close(file);
     return true;
   }

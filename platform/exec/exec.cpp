@@ -62,7 +62,7 @@ bool window_gone() { return !keep_window_answering(); }
 // A program whose window has gone starts no tool, and ends once a tool it started has been
 // ended for it: nobody is there to see what it would do next.
 void end_if_window_gone() {
-  if (!keep_window_answering()) throw DisplayLost{display_lost()};
+  if (window_gone()) throw DisplayLost{display_lost()};
 }
 
 // The host directory of the current DOS directory, when it lies on a host-directory drive.

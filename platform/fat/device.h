@@ -32,9 +32,10 @@ class SectorDevice {
   virtual DeviceStatus write(uint64_t first, uint32_t count, const uint8_t* data) = 0;
 };
 
-// An image file from byte `offset` on. A file that cannot be opened for writing, one
-// whose owner may not write it, or one opened with read_only, is a write-protected device. Requests go by the image's size as
-// last measured, and measure it again when they do not fit (or a read comes back short).
+// An image file from byte `offset` on. A file that cannot be opened for writing, one whose
+// owner may not write it, or one opened with read_only, is a write-protected device.
+// Requests go by the image's size as last measured, and measure it again when they do not
+// fit (or a read comes back short).
 class ImageDevice : public SectorDevice {
  public:
   ImageDevice() = default;

@@ -209,13 +209,7 @@ TEST_F(StoreDirectory, MissingOrUnwritableDirectoryIsError36) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::Session session("", drives(c.readonly));
-    int error = 0;
-    try {
-      name_store_directory(c.directory);
-    } catch (const UnhandledError& e) {
-      error = e.number();
-    }
-    EXPECT_EQ(error, error::kStoreDirectory);
+    EXPECT_EQ(testing::error_of([&] { name_store_directory(c.directory); }), error::kStoreDirectory);
   }
 }
 

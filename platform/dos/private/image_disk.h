@@ -3,7 +3,7 @@
 // and the file under the path may be replaced, changed, made read-only or removed while a
 // program runs; DOS meets the same on a floppy drive and is the model.
 //
-// Every service that reaches the disk is one Call: it takes flock(2) on the image (shared
+// Every service that reaches the disk is one Call: it holds flock(2) on the image (shared
 // to read, exclusive for anything that may write; at most about two seconds of waiting),
 // then looks at the path once (stat) and compares it with what the drive last saw itself.
 // When they differ the path is opened again and its boot sector decides:
@@ -106,13 +106,17 @@ class ImageDisk {
   int take_new_disk(Access access);
   void lose_disk();
   void mount_volume();
+  // The volume on the device as the drive serves it, mounted into `volume`.
+  void mount_served(fat::Volume& volume);
   bool same_volume_on_device();
   void note_own_writes();
   // Forgets what the drive holds of the disk's sectors; `entries`: also what open files
   // and searches hold.
   void forget_sectors(bool entries);
-  // Takes the lock for a call, or keeps the one held: FALSE after the patience.
-  bool hold_lock(Access access);
+  // Takes the lock for a call, or keeps the one held since the last call; kFailed after
+  // the patience.
+  enum class Held : uint8_t { kFailed, kTaken, kKept };
+  Held hold_lock(Access access);
   void record_identity();
 
   std::string path_;
@@ -124,7 +128,6 @@ class ImageDisk {
   ImageStamp seen_;
   bool present_ = false;   // a disk is in the drive as far as the drive knows
   bool locked_ = false;
-  bool kept_ = false;      // the call in progress found the lock held since the last one
   Access held_ = Access::kRead;
   std::chrono::steady_clock::time_point locked_at_;
   bool unstamped_ = false;  // written under the lock held now, the stamp not yet recorded

@@ -20,7 +20,6 @@ struct Channel {
   bool printer = false;
   std::unique_ptr<OpenFile> file;
   std::string pending;  // written bytes that have not reached the file yet
-  int drive = -1;  // the drive the file was opened on (0 = A:)
 };
 
 // A directory search in progress.
@@ -62,10 +61,10 @@ DosState& state();
 // The index into `drives` (0 = A:) of a drive number (1 = A:, 0 = the current drive).
 int drive_index(int drive);
 
-// The drive at an index of `drives` (0 = A:); null when it does not exist. The bytes that channels
-// hold back reach their files first where the drive could see them, so that whatever the
-// caller does on the drive sees them. Every call on a drive starts here, and so lets the machine look up from the work
-// (between_disk_calls).
+// The drive at an index of `drives` (0 = A:); null when it does not exist. The bytes that
+// channels hold back reach their files first where the drive could see them, so that
+// whatever the caller does on the drive sees them. Every call on a drive starts here, and
+// so lets the machine look up from the work (between_disk_calls).
 Drive* drive_at(int drive);
 
 // A DOS name taken apart: its drive and its canonical path (a name without a drive or a
